@@ -1,0 +1,60 @@
+#pragma once
+// The body of the program: module start, startup, the run and an orderly stop.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "messages/message_store.h"
+#include "messages/status_line.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "screen/window_manager.h"
+#include "shell/window_layout.h"
+
+namespace pelkova {
+
+struct ProgramWindows {
+  Window* help = nullptr;
+  Window* message_box = nullptr;
+  std::array<Window*, 6> pages{};
+  Window* channel_table = nullptr;
+  Window* config = nullptr;
+  Window* file_name = nullptr;
+  Window* file_list = nullptr;
+  Window* delete_confirm = nullptr;
+};
+
+class Program {
+ public:
+  // program_path: the running executable, named PELKOVA.EXE when it is pelkova.
+  Program(Console& console, const DosFiles& files, std::string program_path,
+          std::vector<std::string> arguments);
+
+  // False only when the message file cannot be loaded.
+  bool Startup();
+  // Runs until the user quits, then stops in order.
+  void Run();
+
+  WindowManager& Windows() { return windows_; }
+  MessageStore& Messages() { return messages_; }
+  StatusLine& Status() { return status_; }
+  const ProgramWindows& ProgramWindowSet() const { return program_windows_; }
+
+ private:
+  Window& CreateWindowFrom(const WindowLayout& layout);
+  void CreateWindows();
+  void RunFrontPage();
+  void Stop();
+
+  Console& console_;
+  const DosFiles& files_;
+  std::string program_path_;
+  std::vector<std::string> arguments_;
+  WindowManager windows_;
+  MessageStore messages_;
+  StatusLine status_;
+  ProgramWindows program_windows_;
+};
+
+}  // namespace pelkova

@@ -1,0 +1,129 @@
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_console.h"
+#include "shell/program_path.h"
+#include "tests/support/message_file_fixture.h"
+
+namespace pelkova {
+namespace {
+
+using testing::MessageFileFixture;
+
+TEST(ProgramPathTest, FilesBesideTheProgramReplaceItsFileName) {
+  struct Case {
+    const char* program;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/opt/radio/PELKOVA.EXE", "/opt/radio/PELKOVA.MSG"},
+      {"PELKOVA.EXE", "PELKOVA.MSG"},
+      {"/opt/radio/pelkova.exe", "PELKOVA.MSG"},  // another name: the current directory
+      {"/opt/radio/other", "PELKOVA.MSG"},
+      {"/opt/PELKOVA.EXE/other", "PELKOVA.MSG"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BesideProgram(c.program, "PELKOVA.MSG"), c.expected) << c.program;
+}
+
+TEST(ProgramPathTest, TheRunningExecutableIsNamedByItsRealPath) {
+  const std::string path = ProgramPath("ignored");
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_NE(path.find("unit_tests"), std::string::npos);  // not named pelkova: kept as it is
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void LoadTexts() {
+    messages_.Load({{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {62, "General"}, {63, "Timing"},
+                    {66, "Channels"}});
+  }
+  Program MakeProgram() {
+    return Program(console_, files_, messages_.Directory().Join("PELKOVA.EXE"), {});
+  }
+
+  MessageFileFixture messages_;
+  DosFiles files_{messages_.Directory().Path().string()};
+  MemoryConsole console_;
+};
+
+TEST_F(ProgramTest, StartupFailsWithoutTheMessageFileAndShowsNothing) {
+  const VideoMemory before = console_.Video();
+  Program program = MakeProgram();
+  EXPECT_FALSE(program.Startup());
+  EXPECT_EQ(console_.Video(), before);
+  EXPECT_EQ(console_.Presentations(), 0);
+}
+
+TEST_F(ProgramTest, StartupPaintsTheTopLine) {
+  LoadTexts();
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  const std::string top = console_.RowText(0);
+  for (int column : {0, 32, 39, 58, 70, 79}) EXPECT_EQ(console_.CharacterAt(column, 0), 0xB3) << column;
+  EXPECT_EQ(top.substr(1, 16), "Radio Programmer");
+  EXPECT_EQ(top.substr(33, 6), " 2.01 ");
+  EXPECT_EQ(top.substr(40, 18), "       EDIT       ");
+  EXPECT_EQ(top.substr(59, 11), std::string(11, ' '));
+  for (int column = 0; column < 80; ++column) EXPECT_EQ(console_.AttributeAt(column, 0), 0x70) << column;
+  EXPECT_EQ(console_.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(console_.AttributeAt(0, 1), 0x07);
+}
+
+TEST_F(ProgramTest, RunShowsTheFrontPageAndEscapeStopsInOrder) {
+  LoadTexts();
+  console_.SetStartAttribute(0x1E);
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  console_.PushKeyCode('x');
+  console_.PushKeyCode(27);
+  program.Run();
+
+  // The screen presented while the program waited: page 0 with its title and separator.
+  const VideoMemory& shown = console_.PresentedFrame();
+  EXPECT_EQ(shown[2 * 80 + 0] & 0xFF, 0xC9);
+  EXPECT_EQ(shown[2 * 80 + 2] & 0xFF, 'G');
+  EXPECT_EQ(shown[10 * 80 + 25] & 0xFF, 0xB3);
+  EXPECT_EQ(shown[22 * 80 + 25] & 0xFF, 0xCF);
+  EXPECT_EQ(console_.KeysLeft(), 0u);
+
+  // Stopped: the screen cleared in the attribute found at start, cursor home.
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(console_.RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(console_.AttributeAt(40, 12), 0x1E);
+  EXPECT_EQ(console_.Cursor().column, 0);
+  EXPECT_EQ(console_.Cursor().row, 0);
+}
+
+TEST_F(ProgramTest, AltXAlsoStops) {
+  LoadTexts();
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  console_.PushKeyCode(173);
+  program.Run();
+  EXPECT_EQ(console_.KeysLeft(), 0u);
+}
+
+TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
+  LoadTexts();
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  console_.PushKeyCode(27);
+  program.Run();
+  const ProgramWindows& set = program.ProgramWindowSet();
+  for (Window* w : {set.help, set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
+                    set.delete_confirm}) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->shown);
+  }
+  for (Window* w : set.pages) ASSERT_NE(w, nullptr);
+  EXPECT_EQ(set.help->width, 50);
+  EXPECT_EQ(set.help->cells[2] & 0xFF, 'H');
+  const Window& table = *set.channel_table;
+  for (int column : {5, 10, 15, 26}) EXPECT_EQ(table.cells[table.width * 3 + column] & 0xFF, 0xB3) << column;
+  EXPECT_EQ(table.cells[2] & 0xFF, 'C');
+  EXPECT_EQ(set.pages[1]->cells[2] & 0xFF, 'T');
+  EXPECT_EQ(set.pages[5]->cells[set.pages[5]->width + 24] & 0xFF, 0xB3);
+}
+
+}  // namespace
+}  // namespace pelkova
