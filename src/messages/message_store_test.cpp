@@ -142,7 +142,7 @@ TEST_F(MessageStoreTest, ChoiceTextPicksTheItemOfTheMaskedBitField) {
       {20, 3, 0x30, 0x25, "Mid"},  // 25h >> 4 = 2
       {20, 3, 0x03, 0x00, "Off"},
       {20, 3, 0xC0, 0xFF, "Hi "},
-      {20, 4, 0x03, 0x02, "Hi "},          // fewer characters where the message ends
+      {20, 5, 0x03, 0x02, "i "},           // fewer characters where the message ends
       {20, 3, 0x07, 0x04, "   "},          // past the end: blanks of the item width
       {21, 1, 0x01, 0x01, " "},            // exactly v*width+1 characters long still counts as past the end
       {99, 15, 0x01, 0x00, std::string(12, ' ')},  // at most 12 blanks

@@ -47,9 +47,12 @@ class DosFile {
 
  private:
   friend class DosFiles;
+  void Discard();
+
   int fd_ = -1;
   std::string temporary_path_;  // non-empty for a created file until committed
   std::string target_path_;
+  int write_error_ = kDosOk;  // the first failed write; Close then discards
 };
 
 struct DosDirectoryEntry {
@@ -73,6 +76,11 @@ class DosFiles {
   // The host path a DOS path resolves to (existing components matched
   // case-insensitively, the rest as typed).
   std::string HostPath(std::string_view dos_path) const;
+  // The full path, as DOS expands a path: the base directory in front of a
+  // relative path, "." and ".." folded, "/" between components, a trailing
+  // separator kept. Nothing is looked up; wildcards stay as they are.
+  std::string ExpandPath(std::string_view dos_path) const;
+  bool IsDirectory(std::string_view dos_path) const;
 
  private:
   std::string base_directory_;

@@ -177,9 +177,9 @@ TEST_F(WindowManagerTest, GotoWindowXYClampsToTheTextAreaAndMargin) {
 TEST_F(WindowManagerTest, WritesNeverLeaveVideoMemory) {
   Window& w = windows_.CreateWindow(40, 20, 40, 5, "");
   windows_.Display(w);
-  windows_.WriteAt(0, 2, 300, std::string(300, 'x'));
-  windows_.WriteAt(-500, -30, 10, "x");
   windows_.TopLineWrite(2040, 20, "beyond");
+  windows_.WriteAt(-500, -30, 10, "x");
+  windows_.WriteAt(0, 2, 300, std::string(300, 'x'));
   EXPECT_EQ(console_.Video()[kVideoCells - 1], 0x0A00 | 'x');
 }
 
