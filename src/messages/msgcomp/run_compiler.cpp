@@ -1,0 +1,102 @@
+#include "messages/msgcomp/run_compiler.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "messages/msgcomp/command_line.h"
+#include "messages/msgcomp/compiler_errors.h"
+#include "messages/msgcomp/message_file_writer.h"
+#include "messages/msgcomp/source_compiler.h"
+
+namespace pelkova::msgcomp {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+class DosFileSink final : public RecordSink {
+ public:
+  explicit DosFileSink(DosFile& file) : file_(file) {}
+  int Write(std::span<const uint8_t> records) override { return file_.Write(records); }
+  int Seek(uint64_t position) override { return file_.Seek(position); }
+
+ private:
+  DosFile& file_;
+};
+
+std::string DosResultText(int result) {
+  switch (result) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosAccessDenied: return "access denied";
+    case kDosInvalidHandle: return "invalid handle";
+    case kDosDiskFull: return "disk full";
+    case kDosReadOnlyFileSystem: return "read-only file system";
+    case kDosDeviceNotReady: return "device not ready (input/output error)";
+    default: return "DOS error " + std::to_string(result);
+  }
+}
+
+int DiskFailure(std::ostream& err, std::string_view what, std::string_view name, int result) {
+  err << "msgcomp: " << what << ' ' << name << ": " << DosResultText(result) << '\n';
+  return kExitDiskFailure;
+}
+
+int Reported(std::ostream& out, int error) {
+  out << FormatError(error, 0);
+  return kExitReportedError;
+}
+
+// Two names can reach one host file ("X:A.HLP", ".\A.HLP", a link); writing
+// the message file over its own source would destroy the source.
+bool SameHostFile(const DosFiles& files, std::string_view source, std::string_view destination) {
+  std::error_code ignored;
+  return std::filesystem::equivalent(files.HostPath(source), files.HostPath(destination), ignored);
+}
+
+}  // namespace
+
+int RunMessageCompiler(std::string_view command_line, const DosFiles& files, std::ostream& out, std::ostream& err) {
+  CommandLineScanner scanner(command_line);
+  std::string source_name;
+  if (const int error = MakeFileName(scanner, "", "HLP", source_name); error != kNoError) return Reported(out, error);
+  DosFile source;
+  if (files.OpenRead(source_name, source) != kDosOk) return Reported(out, kSourceNotFound);
+  std::string destination_name;
+  int error = MakeFileName(scanner, source_name, "MSG", destination_name);
+  if (error == kNoError && SameHostFile(files, source_name, destination_name)) error = kSameFile;
+  if (error != kNoError) return Reported(out, error);
+  DosFile destination;
+  if (files.Create(destination_name, destination) != kDosOk) return Reported(out, kDestinationNotCreated);
+
+  SourceCompiler compiler;
+  std::vector<uint8_t> chunk(kReadChunk);
+  size_t count = 0;
+  do {
+    if (const int result = source.Read(chunk, count); result != kDosOk) {
+      return DiskFailure(err, "cannot read", source_name, result);
+    }
+    compiler.Feed(std::span(chunk).first(count));
+  } while (count == chunk.size() && !compiler.Failed());
+  compiler.Finish();
+  if (compiler.Failed()) out << FormatError(compiler.error(), compiler.error_line());
+
+  const MessageFileLayout layout = LayOutMessageFile(compiler.messages());
+  if (!HeaderHolds(layout)) {
+    err << "msgcomp: " << destination_name << " not written: the resident texts pass the 65535 records "
+        << "the file header can address\n";
+    return kExitDiskFailure;
+  }
+  DosFileSink sink(destination);
+  if (const int result = WriteMessageFile(compiler.messages(), layout, sink); result != kDosOk) {
+    return DiskFailure(err, "cannot write", destination_name, result);
+  }
+  if (const int result = destination.Close(); result != kDosOk) {
+    return DiskFailure(err, "cannot write", destination_name, result);
+  }
+  for (const ListingEntry& text : layout.texts) out << FormatListingLine(text);
+  return compiler.Failed() ? kExitReportedError : kExitSuccess;
+}
+
+}  // namespace pelkova::msgcomp
