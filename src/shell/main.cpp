@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -45,12 +45,20 @@ int main(int argc, char** argv) {
   bool started = false;
   try {
     pelkova::TerminalConsole console;
-    pelkova::Program program(console, files, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
+    const pelkova::SystemClock clock;
+    pelkova::Program program(console, clock, files, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
     started = program.Startup();
+    if (started && !console.Problem().empty()) {
+      std::fprintf(stderr, "pelkova: %s\n", console.Problem().c_str());
+      return 1;
+    }
     if (started) program.Run();
   } catch (const pelkova::HostShutdown&) {
     // The console is gone and the terminal restored; ending is all that is left.
     return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "pelkova: %s\n", error.what());
+    return 1;
   }
   if (!started) {
     std::fputs("Fatal Error: Message file not found\n", stderr);

@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "messages/help_viewer.h"
+#include "messages/key_reader.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "screen/edit_state.h"
 #include "screen/window_manager.h"
+#include "shell/top_line.h"
 #include "shell/window_layout.h"
 
 namespace pelkova {
 
 struct ProgramWindows {
-  Window* help = nullptr;
   Window* message_box = nullptr;
   std::array<Window*, 6> pages{};
   Window* channel_table = nullptr;
@@ -28,7 +32,7 @@ struct ProgramWindows {
 class Program {
  public:
   // program_path: the running executable, named PELKOVA.EXE when it is pelkova.
-  Program(Console& console, const DosFiles& files, std::string program_path,
+  Program(Console& console, const Clock& clock, const DosFiles& files, std::string program_path,
           std::vector<std::string> arguments);
 
   // False only when the message file cannot be loaded.
@@ -39,21 +43,31 @@ class Program {
   WindowManager& Windows() { return windows_; }
   MessageStore& Messages() { return messages_; }
   StatusLine& Status() { return status_; }
+  HelpViewer& Help() { return help_; }
   const ProgramWindows& ProgramWindowSet() const { return program_windows_; }
+
+  // One turn of the background work of every wait: the clock on the top line.
+  void IdleStep();
 
  private:
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
+  void WaitForWork();
   void RunFrontPage();
   void Stop();
 
   Console& console_;
+  const Clock& clock_;
   const DosFiles& files_;
   std::string program_path_;
   std::vector<std::string> arguments_;
+  EditState edit_;
   WindowManager windows_;
   MessageStore messages_;
   StatusLine status_;
+  TopLine top_line_;
+  HelpViewer help_;
+  KeyReader keys_;
   ProgramWindows program_windows_;
 };
 

@@ -39,12 +39,13 @@ class ProgramTest : public ::testing::Test {
                     {66, "Channels"}});
   }
   Program MakeProgram() {
-    return Program(console_, files_, messages_.Directory().Join("PELKOVA.EXE"), {});
+    return Program(console_, clock_, files_, messages_.Directory().Join("PELKOVA.EXE"), {});
   }
 
   MessageFileFixture messages_;
   DosFiles files_{messages_.Directory().Path().string()};
   MemoryConsole console_;
+  SettableClock clock_;
 };
 
 TEST_F(ProgramTest, StartupFailsWithoutTheMessageFileAndShowsNothing) {
@@ -57,6 +58,7 @@ TEST_F(ProgramTest, StartupFailsWithoutTheMessageFileAndShowsNothing) {
 
 TEST_F(ProgramTest, StartupPaintsTheTopLine) {
   LoadTexts();
+  clock_.Set({.year = 2026, .month = 12, .day = 22, .hour = 13, .minute = 45, .second = 7});
   Program program = MakeProgram();
   ASSERT_TRUE(program.Startup());
   const std::string top = console_.RowText(0);
@@ -64,7 +66,8 @@ TEST_F(ProgramTest, StartupPaintsTheTopLine) {
   EXPECT_EQ(top.substr(1, 16), "Radio Programmer");
   EXPECT_EQ(top.substr(33, 6), " 2.01 ");
   EXPECT_EQ(top.substr(40, 18), "       EDIT       ");
-  EXPECT_EQ(top.substr(59, 11), std::string(11, ' '));
+  EXPECT_EQ(top.substr(59, 11), "22-Dec-2026");
+  EXPECT_EQ(top.substr(71, 8), "13:45:07");
   for (int column = 0; column < 80; ++column) EXPECT_EQ(console_.AttributeAt(column, 0), 0x70) << column;
   EXPECT_EQ(console_.RowText(1), std::string(80, ' '));
   EXPECT_EQ(console_.AttributeAt(0, 1), 0x07);
@@ -94,6 +97,28 @@ TEST_F(ProgramTest, RunShowsTheFrontPageAndEscapeStopsInOrder) {
   EXPECT_EQ(console_.Cursor().row, 0);
 }
 
+TEST_F(ProgramTest, TheClockRunsWhileTheDateStaysThatOfTheStart) {
+  LoadTexts();
+  clock_.Set({.year = 2026, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59});
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  std::string date_seen;
+  console_.SetWaitHook([&, first = true](const WaitRequest& request) mutable {
+    EXPECT_LE(request.timeout_ms, 1000);
+    if (first) {
+      first = false;
+      clock_.Set({.year = 2027, .month = 1, .day = 1, .hour = 0, .minute = 0, .second = 3});
+      return true;
+    }
+    date_seen = console_.Text(59, 0, 11);
+    EXPECT_EQ(console_.Text(71, 0, 8), "00:00:03");
+    console_.PushKeyCode(key::kEsc);
+    return true;
+  });
+  program.Run();
+  EXPECT_EQ(date_seen, "31-Dec-2026");
+}
+
 TEST_F(ProgramTest, AltXAlsoStops) {
   LoadTexts();
   Program program = MakeProgram();
@@ -110,14 +135,15 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   console_.PushKeyCode(27);
   program.Run();
   const ProgramWindows& set = program.ProgramWindowSet();
-  for (Window* w : {set.help, set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
+  ASSERT_NE(program.Help().HelpWindow(), nullptr);
+  EXPECT_EQ(program.Help().HelpWindow()->width, 50);
+  EXPECT_EQ(program.Help().HelpWindow()->cells[2] & 0xFF, 'H');
+  for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
                     set.delete_confirm}) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->shown);
   }
   for (Window* w : set.pages) ASSERT_NE(w, nullptr);
-  EXPECT_EQ(set.help->width, 50);
-  EXPECT_EQ(set.help->cells[2] & 0xFF, 'H');
   const Window& table = *set.channel_table;
   for (int column : {5, 10, 15, 26}) EXPECT_EQ(table.cells[table.width * 3 + column] & 0xFF, 0xB3) << column;
   EXPECT_EQ(table.cells[2] & 0xFF, 'C');

@@ -15,12 +15,27 @@ constexpr std::array<int, 6> kBarColumns{0, 32, 39, 58, 70, 79};
 
 }  // namespace
 
-void PaintTopLine(VideoMemory& screen, WindowManager& windows, std::string_view title) {
-  for (int column = 0; column < kScreenColumns; ++column) screen[column] = Cell(kTopLineBand, ' ');
-  for (int column : kBarColumns) screen[column] = Cell(kTopLineBand, kBar);
-  windows.TopLineWrite(1, static_cast<int>(title.size()), title);
-  windows.TopLineWrite(33, 6, " " + std::string(kVersion) + " ");
-  windows.TopLineWrite(kModeFieldColumn, kModeFieldWidth, "       EDIT");
+TopLine::TopLine(VideoMemory& screen, WindowManager& windows, const Clock& clock)
+    : screen_(screen), windows_(windows), clock_(clock) {}
+
+void TopLine::Paint(std::string_view title) {
+  for (int column = 0; column < kScreenColumns; ++column) screen_[column] = Cell(kTopLineBand, ' ');
+  for (int column : kBarColumns) screen_[column] = Cell(kTopLineBand, kBar);
+  windows_.TopLineWrite(1, static_cast<int>(title.size()), title);
+  std::string version = " ";
+  version += kVersion;
+  version += " ";
+  windows_.TopLineWrite(33, 6, version);
+  windows_.TopLineWrite(kModeFieldColumn, kModeFieldWidth, "       EDIT");
+  TakeSnapshot();
+  ShowClock();
+}
+
+void TopLine::TakeSnapshot() { clock_slot_ = RecordOf(clock_.Now()); }
+
+void TopLine::ShowClock() {
+  windows_.TopLineWrite(59, 11, FormatDate(clock_slot_, true));
+  windows_.TopLineWrite(71, 8, FormatTime(RecordOf(clock_.Now())));
 }
 
 }  // namespace pelkova

@@ -67,7 +67,7 @@ TEST_F(StartupTest, TheTopLineAndFrontPageAppearAndEscapeQuits) {
   EXPECT_EQ(CaptureRow(screen, 22).substr(0, 1), U"╚");
 
   ASSERT_TRUE(session.SendKeys({"Escape"}));
-  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 
@@ -76,7 +76,7 @@ TEST_F(StartupTest, AltXQuits) {
   ASSERT_TRUE(session.Started()) << session.Error();
   ASSERT_TRUE(session.WaitForText(kTitle)) << session.Capture();
   ASSERT_TRUE(session.SendKeys({"M-x"}));
-  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
 }
 
 TEST_F(StartupTest, SigtermEndsTheProgramInOrder) {
@@ -86,7 +86,7 @@ TEST_F(StartupTest, SigtermEndsTheProgramInOrder) {
   const std::optional<pid_t> pid = session.ProcessId();
   ASSERT_TRUE(pid.has_value());
   ASSERT_EQ(kill(*pid, SIGTERM), 0);
-  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 
@@ -94,9 +94,11 @@ TEST_F(StartupTest, OtherKeysDoNotQuit) {
   TmuxSession session(InOtherDirectory());
   ASSERT_TRUE(session.Started()) << session.Error();
   ASSERT_TRUE(session.WaitForText(kTitle)) << session.Capture();
-  ASSERT_TRUE(session.SendKeys({"a", "Enter", "F1", "C-c", "Up"}));
+  ASSERT_TRUE(session.SendKeys({"a", "Enter", "C-c", "C-z", "Up", "F2"}));
+  ASSERT_TRUE(session.WaitForText("2.01"));
+  EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(300)).has_value());
   ASSERT_TRUE(session.SendKeys({"Escape"}));
-  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
 }
 
 TEST(StartupPlainTest, WithoutItsMessageFileTheProgramStopsWithTheFatalError) {

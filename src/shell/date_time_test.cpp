@@ -1,0 +1,74 @@
+#include "shell/date_time.h"
+
+#include <gtest/gtest.h>
+
+namespace pelkova {
+namespace {
+
+DateTimeRecord Date(uint16_t day, uint16_t month, uint16_t years) {
+  DateTimeRecord r;
+  r.day = day;
+  r.month = month;
+  r.years = years;
+  return r;
+}
+
+TEST(DateTimeTest, FormatDateInBothForms) {
+  struct Case {
+    DateTimeRecord record;
+    const char* long_form;
+    const char* short_form;
+  };
+  const Case cases[] = {
+      {Date(5, 1, 25), "05-Jan-2005", "05-Jan-5"},
+      {Date(31, 12, 19), "31-Dec-1999", "31-Dec-99"},
+      {Date(1, 7, 0), "01-Jul-1980", "01-Jul-80"},
+      {Date(9, 3, 46), "09-Mar-2026", "09-Mar-26"},
+      {Date(1, 0, 10), "", ""},
+      {Date(1, 13, 10), "", ""},
+      {Date(1, 15, 10), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatDate(c.record, true), c.long_form);
+    EXPECT_EQ(FormatDate(c.record, false), c.short_form);
+  }
+}
+
+TEST(DateTimeTest, TwoDigitsAndTime) {
+  EXPECT_EQ(TwoDigits(0), "00");
+  EXPECT_EQ(TwoDigits(7), "07");
+  EXPECT_EQ(TwoDigits(59), "59");
+  EXPECT_EQ(TwoDigits(2005), "05");
+  DateTimeRecord r;
+  r.hour = 9;
+  r.minute = 5;
+  r.second = 30;
+  EXPECT_EQ(FormatTime(r), "09:05:30");
+}
+
+TEST(DateTimeTest, HostYearsMapOntoTheCentury) {
+  for (const auto& [year, years] : {std::pair{1980, 0}, {1999, 19}, {2000, 20}, {2005, 25}, {2079, 99}, {2080, 0}}) {
+    DosDateTime now;
+    now.year = static_cast<uint16_t>(year);
+    EXPECT_EQ(RecordOf(now).years, years) << year;
+  }
+  DosDateTime in_2080;
+  in_2080.year = 2080;
+  in_2080.month = 6;
+  in_2080.day = 2;
+  EXPECT_EQ(FormatDate(RecordOf(in_2080), true), "02-Jun-1980");
+}
+
+TEST(DateTimeTest, PackAndUnpackAreInverse) {
+  for (uint32_t d = 0; d <= 0xFFFF; ++d) {
+    DateTimeRecord r;
+    r.hour = 3;
+    UnpackDate(static_cast<uint16_t>(d), r);
+    EXPECT_EQ(r.hour, 0);
+    ASSERT_EQ(PackDate(r), d);
+  }
+  EXPECT_EQ(PackDate(Date(22, 12, 46)), 22 + 32 * 12 + 512 * 46);
+}
+
+}  // namespace
+}  // namespace pelkova

@@ -1,0 +1,283 @@
+#include "tests/support/tmux_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace pelkova {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSession = "main";
+constexpr auto kPollInterval = 20ms;
+// No single tmux command may take longer; a stuck one is killed.
+constexpr auto kCommandTimeout = 10s;
+// After the server is gone, how long the pane's process may take to end
+// before it is killed outright.
+constexpr auto kExitGrace = 2s;
+
+// Runs a program with the output (standard output and error together)
+// captured; the caller's tmux, if any, is kept out of its environment.
+CommandResult RunProgram(const std::vector<std::string>& arguments) {
+  CommandResult result;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    result.output = std::strerror(errno);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "TMUX=", 5) != 0 && std::strncmp(*entry, "TMUX_PANE=", 10) != 0) envp.push_back(*entry);
+  }
+  envp.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawn_error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawn_error != 0) {
+    close(out[0]);
+    result.output = std::string(arguments[0]) + ": " + std::strerror(spawn_error);
+    return result;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + kCommandTimeout;
+  bool timed_out = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) {
+      timed_out = true;
+      break;
+    }
+    pollfd fd{out[0], POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      timed_out = ready == 0;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  if (timed_out) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.ok = !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (timed_out) result.output += "\n(no answer from " + arguments[0] + ", killed)";
+  return result;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+// A process that has ended but was not reaped yet (its parent, the server,
+// is gone) counts as ended.
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return kill(pid, 0) == 0 || errno == EPERM;
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= text.size()) return false;
+  const char state = text[name_end + 2];
+  return state != 'Z' && state != 'X';
+}
+
+}  // namespace
+
+bool TmuxSession::Available() { return RunProgram({"tmux", "-V"}).ok; }
+
+TmuxSession::TmuxSession(const Options& options) {
+  std::string directory = (std::filesystem::temp_directory_path() / "pelkova-tmux-XXXXXX").string();
+  if (mkdtemp(directory.data()) == nullptr) {
+    error_ = std::string("cannot make a directory for the session: ") + std::strerror(errno);
+    return;
+  }
+  directory_ = directory;
+  socket_ = directory_ + "/socket";
+
+  const std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows);
+  const std::string config = directory_ + "/tmux.conf";
+  {
+    std::ofstream file(config);
+    // The pane keeps the whole window (no status line) and stays after its
+    // command ends, so that the exit status and last screen can be read.
+    file << "set -s escape-time 10\n"
+         << "set -g status off\n"
+         << "set -g remain-on-exit on\n"
+         << "set -g default-size " << size << "\n"
+         << "set -g default-shell /bin/sh\n"
+         << "set -g default-terminal " << ShellQuote(options.term) << "\n";
+    if (!file) {
+      error_ = "cannot write " + config;
+      return;
+    }
+  }
+
+  // The pane's shell waits for the command and writes its exit status to a
+  // file: tmux itself may leave an ended pane process unreaped, its status unknown.
+  status_file_ = directory_ + "/status";
+  std::string command;
+  for (const std::string& argument : options.command) command += ShellQuote(argument) + " ";
+  command += "; echo $? > " + ShellQuote(status_file_);
+
+  std::vector<std::string> arguments = {"new-session", "-d", "-s", kSession, "-x", std::to_string(options.columns),
+                                        "-y", std::to_string(options.rows)};
+  if (!options.working_directory.empty()) {
+    arguments.push_back("-c");
+    arguments.push_back(options.working_directory);
+  }
+  for (const auto& [name, value] : options.environment) {
+    arguments.push_back("-e");
+    arguments.push_back(name + "=" + value);
+  }
+  arguments.push_back(command);
+
+  std::vector<std::string> with_config = {"tmux", "-S", socket_, "-f", config};
+  with_config.insert(with_config.end(), arguments.begin(), arguments.end());
+  const CommandResult started = RunProgram(with_config);
+  if (!started.ok) {
+    error_ = "tmux new-session failed: " + started.output;
+    return;
+  }
+  started_ = true;
+  if (auto pid = PaneFormat("#{pane_pid}")) process_id_ = std::atoi(pid->c_str());
+}
+
+TmuxSession::~TmuxSession() {
+  if (started_) {
+    Tmux({"kill-server"});
+    // The server hangs up on the pane; what survives that is killed.
+    if (process_id_) {
+      const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+      while (Alive(*process_id_) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPollInterval);
+      }
+      // The pane leads its own process group, which goes with it.
+      if (Alive(*process_id_)) kill(-*process_id_, SIGKILL);
+    }
+  }
+  if (!directory_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+}
+
+bool TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> arguments = {"send-keys", "-t", kSession};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return Tmux(arguments).ok;
+}
+
+bool TmuxSession::SendText(std::string_view text) {
+  return Tmux({"send-keys", "-t", kSession, "-l", "--", std::string(text)}).ok;
+}
+
+bool TmuxSession::Resize(int columns, int rows) {
+  return Tmux({"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows)}).ok;
+}
+
+std::string TmuxSession::Capture() { return Capture(false); }
+
+std::string TmuxSession::CaptureWithAttributes() { return Capture(true); }
+
+std::string TmuxSession::Capture(bool attributes) {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-t", kSession};
+  if (attributes) arguments.push_back("-e");
+  const CommandResult result = Tmux(arguments);
+  return result.ok ? result.output : std::string();
+}
+
+bool TmuxSession::WaitUntil(const std::function<bool(const std::string&)>& condition, Duration timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition(Capture())) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TmuxSession::WaitForText(std::string_view text, Duration timeout) {
+  return WaitUntil([text](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
+}
+
+// The command is the one child of the pane's shell.
+std::optional<pid_t> TmuxSession::ProcessId() {
+  if (!process_id_ || !Running()) return std::nullopt;
+  const std::string pid = std::to_string(*process_id_);
+  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+  pid_t child = 0;
+  if (!(children >> child)) return std::nullopt;
+  return child;
+}
+
+bool TmuxSession::Running() { return !ExitStatus() && PaneFormat("#{pane_dead}") == std::optional<std::string>("0"); }
+
+std::optional<int> TmuxSession::ExitStatus() {
+  std::ifstream file(status_file_);
+  std::string status;
+  if (!std::getline(file, status) || file.eof()) return std::nullopt;  // not yet written to its end
+  return std::atoi(status.c_str());
+}
+
+std::optional<int> TmuxSession::WaitForExit(Duration timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (auto status = ExitStatus()) return status;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+CommandResult TmuxSession::Tmux(std::vector<std::string> arguments) {
+  if (!started_) return {};
+  arguments.insert(arguments.begin(), {"tmux", "-S", socket_});
+  return RunProgram(arguments);
+}
+
+std::optional<std::string> TmuxSession::PaneFormat(const std::string& format) {
+  const CommandResult result = Tmux({"display-message", "-p", "-t", kSession, format});
+  if (!result.ok) return std::nullopt;
+  std::string text = result.output;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace pelkova
