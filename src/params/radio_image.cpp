@@ -1,0 +1,53 @@
+#include "params/radio_image.h"
+
+#include <algorithm>
+
+#include "platform/byte_order.h"
+
+namespace pelkova {
+
+namespace {
+
+template <typename Span>
+Span Record(Span bytes, size_t offset, size_t size) {
+  if (offset + size > bytes.size()) return {};
+  return bytes.subspan(offset, size);
+}
+
+uint16_t UpdateNibble(uint16_t crc, uint8_t nibble) {
+  const uint16_t t = (crc ^ nibble) & 0x0F;
+  return static_cast<uint16_t>((crc >> 4) ^ (t * 0x1081));
+}
+
+}  // namespace
+
+size_t RadioImage::ImageSize() const {
+  const size_t s = kHeaderSize + kGroupSize * GroupCount() + kChannelSize * ChannelCount();
+  return std::min(s, kImageBufferSize - kChecksumSize);
+}
+
+std::span<uint8_t> RadioImage::Group(int g) { return Record(Bytes(), GroupOffset(g), kGroupSize); }
+std::span<const uint8_t> RadioImage::Group(int g) const { return Record(Bytes(), GroupOffset(g), kGroupSize); }
+std::span<uint8_t> RadioImage::Channel(int c) { return Record(Bytes(), ChannelOffset(c), kChannelSize); }
+std::span<const uint8_t> RadioImage::Channel(int c) const { return Record(Bytes(), ChannelOffset(c), kChannelSize); }
+
+uint16_t ImageChecksum(std::span<const uint8_t> data) {
+  uint16_t crc = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const uint8_t d = i == header::kPowerOnChannel ? 0 : data[i];
+    crc = UpdateNibble(crc, d & 0x0F);
+    crc = UpdateNibble(crc, d >> 4);
+  }
+  return crc;
+}
+
+bool RadioImage::ComputeChecksum(bool store) {
+  const size_t s = ImageSize();
+  const uint16_t crc = ImageChecksum(std::span<const uint8_t>(bytes_).first(s));
+  if (store) WriteLittle16(bytes_, s, crc);
+  return ReadLittle16(bytes_, s) == crc;
+}
+
+uint16_t RadioImage::StoredChecksum() const { return ReadLittle16(bytes_, ImageSize()); }
+
+}  // namespace pelkova
