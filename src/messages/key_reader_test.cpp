@@ -115,6 +115,27 @@ TEST_F(KeyReaderTest, ATopicWithoutAPageShowsBlankRows) {
   EXPECT_EQ(Read(), 'k');
 }
 
+TEST_F(KeyReaderTest, ALongPageStopsAtTheFooterRowAndLeavesTheScreenBelowAlone) {
+  std::string page;
+  for (int i = 0; i < 20; ++i) page += "row" + std::to_string(i) + std::string(40, 'x') + " ";
+  messages_.Load({{12, "Help"}, {80, "main one"}, {81, "main two"}, {90, "help status"}},
+                 {{402, page}, {602, "footer"}});
+  messages_.Store().SetHelpTopic(402);
+  const VideoMemory before = console_.Video();
+  console_.PushKeyCode(key::kF1);
+  console_.SetWaitHook([&](const WaitRequest&) {
+    if (console_.KeysLeft() > 0) return false;
+    EXPECT_EQ(console_.Text(10, 19, 5), "row9x");
+    EXPECT_EQ(console_.Text(10, 20, 6), "footer");  // row 10: the footer over the page's eleventh row
+    for (int row = 22; row < 24; ++row) EXPECT_EQ(console_.Text(0, row, 80), std::string(80, ' ')) << row;
+    console_.PushKeyCode(key::kEsc);
+    console_.PushKeyCode('k');
+    return true;
+  });
+  EXPECT_EQ(Read(), 'k');
+  EXPECT_EQ(console_.Video(), before);
+}
+
 TEST(HelpLayoutTest, WordsWrapAtTheLastBlankOfTheRow) {
   struct Case {
     std::string page;

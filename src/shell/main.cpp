@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -42,27 +43,34 @@ int main(int argc, char** argv) {
   }
 
   const pelkova::DosFiles files(".");
+  const pelkova::SystemClock clock;
   bool started = false;
+  int status = 0;
+  std::vector<std::string> printer_report;
   try {
     pelkova::TerminalConsole console;
-    const pelkova::SystemClock clock;
-    pelkova::Program program(console, clock, files, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
+    const pelkova::Host host{console, clock, files, [](const char* name) { return std::getenv(name); }};
+    pelkova::Program program(host, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
     started = program.Startup();
     if (started && !console.Problem().empty()) {
       std::fprintf(stderr, "pelkova: %s\n", console.Problem().c_str());
       return 1;
     }
-    if (started) program.Run();
-  } catch (const pelkova::HostShutdown&) {
-    // The console is gone and the terminal restored; ending is all that is left.
-    return 0;
+    try {
+      if (started) program.Run();
+    } catch (const pelkova::HostShutdown&) {
+      // Asked to end: what was printed is still worth telling.
+    }
+    printer_report = program.PrinterReport();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pelkova: %s\n", error.what());
-    return 1;
+    status = 1;
   }
-  if (!started) {
+  // The terminal is restored by now, so these lines stay readable.
+  for (const std::string& line : printer_report) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!started && status == 0) {
     std::fputs("Fatal Error: Message file not found\n", stderr);
     return 1;
   }
-  return 0;
+  return status;
 }

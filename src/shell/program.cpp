@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "platform/printer_targets.h"
 #include "shell/program_path.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
@@ -17,19 +18,21 @@ constexpr int kFirstFieldHelp = 400;
 
 }  // namespace
 
-Program::Program(Console& console, const Clock& clock, const DosFiles& files, std::string program_path,
-                 std::vector<std::string> arguments)
-    : console_(console),
-      clock_(clock),
-      files_(files),
+Program::Program(const Host& host, std::string program_path, std::vector<std::string> arguments)
+    : console_(host.console),
+      clock_(host.clock),
+      files_(host.files),
+      getenv_(host.getenv),
       program_path_(std::move(program_path)),
       arguments_(std::move(arguments)),
-      windows_(console),
-      messages_(files),
-      status_(messages_, console.Video(), windows_.Monochrome()),
-      top_line_(console.Video(), windows_, clock),
+      windows_(console_),
+      messages_(files_),
+      status_(messages_, console_.Video(), windows_.Monochrome()),
+      top_line_(console_.Video(), windows_, clock_),
       help_(windows_, messages_, status_, edit_),
-      keys_(console, status_, help_, edit_, {[this] { IdleStep(); }, [this] { WaitForWork(); }}) {}
+      keys_(console_, status_, help_, edit_, {[this] { IdleStep(); }, [this] { WaitForWork(); }}) {
+  printer_.ResetPrinter();
+}
 
 Window& Program::CreateWindowFrom(const WindowLayout& layout) {
   Window& window = windows_.CreateWindow(layout.x, layout.y, layout.width, layout.height,
@@ -49,6 +52,9 @@ bool Program::Startup() {
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   help_.Start();
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
+  // A cleared configuration names LPT1.
+  printer_device_ = OpenPrinterDevice("LPT1", getenv_, clock_, files_.HostPath("."));
+  printer_.SetDevice(printer_device_.get());
   return true;
 }
 
@@ -64,12 +70,23 @@ void Program::CreateWindows() {
   program_windows_.delete_confirm = &CreateWindowFrom(kDeleteConfirmLayout);
 }
 
-void Program::IdleStep() { top_line_.ShowClock(); }
+void Program::IdleStep() {
+  top_line_.ShowClock();
+  printer_.PrintNextChar();
+}
 
-// Blocks until a key arrives or the clock's next second is due.
+// Blocks until a key arrives, the clock's next second is due or the printer
+// can take more; not at all while queued text can go out at once.
 void Program::WaitForWork() {
-  const int hundredths_left = 100 - clock_.Now().hundredths;
-  console_.Wait({.timeout_ms = hundredths_left * 10, .watch = {}});
+  WaitRequest request;
+  request.timeout_ms = printer_.NeedsIdleSteps() ? 0 : (100 - clock_.Now().hundredths) * 10;
+  const WatchedDescriptor printer = printer_.Watch();
+  if (printer.fd >= 0) request.watch.push_back(printer);
+  console_.Wait(request);
+}
+
+std::vector<std::string> Program::PrinterReport() const {
+  return printer_device_ ? printer_device_->Report() : std::vector<std::string>{};
 }
 
 void Program::Run() {

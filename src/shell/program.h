@@ -2,6 +2,8 @@
 // The body of the program: module start, startup, the run and an orderly stop.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/printer_device.h"
+#include "print/printer_queue.h"
 #include "screen/edit_state.h"
 #include "screen/window_manager.h"
 #include "shell/top_line.h"
@@ -29,11 +33,19 @@ struct ProgramWindows {
   Window* delete_confirm = nullptr;
 };
 
+// What the program runs on: the terminal, the clock, the file system and the
+// settings of the environment.
+struct Host {
+  Console& console;
+  const Clock& clock;
+  const DosFiles& files;
+  std::function<const char*(const char*)> getenv;
+};
+
 class Program {
  public:
   // program_path: the running executable, named PELKOVA.EXE when it is pelkova.
-  Program(Console& console, const Clock& clock, const DosFiles& files, std::string program_path,
-          std::vector<std::string> arguments);
+  Program(const Host& host, std::string program_path, std::vector<std::string> arguments);
 
   // False only when the message file cannot be loaded.
   bool Startup();
@@ -46,7 +58,12 @@ class Program {
   HelpViewer& Help() { return help_; }
   const ProgramWindows& ProgramWindowSet() const { return program_windows_; }
 
-  // One turn of the background work of every wait: the clock on the top line.
+  PrinterQueue& Printer() { return printer_; }
+  // Where each report went and what could not be printed, for standard error at exit.
+  std::vector<std::string> PrinterReport() const;
+
+  // One turn of the background work of every wait: the clock on the top
+  // line and one character to the printer.
   void IdleStep();
 
  private:
@@ -59,6 +76,7 @@ class Program {
   Console& console_;
   const Clock& clock_;
   const DosFiles& files_;
+  std::function<const char*(const char*)> getenv_;
   std::string program_path_;
   std::vector<std::string> arguments_;
   EditState edit_;
@@ -69,6 +87,8 @@ class Program {
   HelpViewer help_;
   KeyReader keys_;
   ProgramWindows program_windows_;
+  std::unique_ptr<PrinterDevice> printer_device_;
+  PrinterQueue printer_;
 };
 
 }  // namespace pelkova

@@ -39,7 +39,8 @@ class ProgramTest : public ::testing::Test {
                     {66, "Channels"}});
   }
   Program MakeProgram() {
-    return Program(console_, clock_, files_, messages_.Directory().Join("PELKOVA.EXE"), {});
+    return Program(Host{console_, clock_, files_, [](const char*) -> const char* { return nullptr; }},
+                   messages_.Directory().Join("PELKOVA.EXE"), {});
   }
 
   MessageFileFixture messages_;
