@@ -18,20 +18,11 @@
 #include "print/printer_queue.h"
 #include "screen/edit_state.h"
 #include "screen/window_manager.h"
+#include "shell/program_windows.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
 
 namespace pelkova {
-
-struct ProgramWindows {
-  Window* message_box = nullptr;
-  std::array<Window*, 6> pages{};
-  Window* channel_table = nullptr;
-  Window* config = nullptr;
-  Window* file_name = nullptr;
-  Window* file_list = nullptr;
-  Window* delete_confirm = nullptr;
-};
 
 // What the program runs on: the terminal, the clock, the file system and the
 // settings of the environment.
