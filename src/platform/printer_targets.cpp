@@ -295,7 +295,9 @@ std::vector<std::string> PrinterTarget::Report() const {
   const std::string prefix = dos_name_ + ": ";
   for (size_t i = 0; i < jobs_.size(); ++i) {
     const Job& job = jobs_[i];
-    if (job.delivered == 0) continue;
+    // A report that reached nothing is told only when its command failed:
+    // the losses below count its text, this line says why.
+    if (job.delivered == 0 && !job.command_failed) continue;
     std::string line = prefix + "report " + std::to_string(i + 1) + " " + Verb() + job.destination;
     if (job.command_failed) {
       line += "; the command " + job.outcome;
