@@ -68,7 +68,7 @@ void FieldRunner::RunTableEditor(const FieldDescription& d, int col) {
     case FieldKind::kGroupTone: return editors_.GroupToneEditor(col, d.row, copy, d.offset, d.unit);
     case FieldKind::kSelcall: return signalling_.SelcallAddressEditor(col, d.row, copy, d.offset);
     case FieldKind::kChoicePair: return editors_.ChoicePairEditor(col, d.row);
-    case FieldKind::kFrequency: return frequency_(col, d.row, d.transmit);
+    case FieldKind::kFrequency: return frequency_(d.transmit);
     case FieldKind::kToneCode: return signalling_.ToneCodeEditor(col, d.row, d.transmit);
     case FieldKind::kDisplayDigits: return signalling_.DisplayDigitsEditor(col, d.row, byte);
     case FieldKind::kChannelGroup: return editors_.ChannelGroupEditor(col, d.row);

@@ -21,7 +21,7 @@ enum class ControlMode : char { kC = 'C', kE = 'E' };
 class FieldRunner {
  public:
   // Shows (and in the edit pass edits) the transmit or receive frequency of the working channel.
-  using FrequencyEditor = std::function<void(int col, int row, bool transmit)>;
+  using FrequencyEditor = std::function<void(bool transmit)>;
 
   FieldRunner(WindowManager& windows, EditState& edit, ParameterScreenState& state, WorkingCopies& working,
               ParameterEditors& editors, SignallingEditors& signalling, FrequencyEditor frequency,

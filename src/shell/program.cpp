@@ -3,18 +3,17 @@
 #include <bitset>
 
 #include "platform/printer_targets.h"
+#include "shell/control_option.h"
 #include "shell/program_path.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
+#include "shell/workspace.h"
 
 namespace pelkova {
 
 namespace {
 
 constexpr int kTitleMessage = 10;
-constexpr int kMainStatusFirst = 80;
-constexpr int kMainStatusLast = 81;
-constexpr int kFirstFieldHelp = 400;
 
 }  // namespace
 
@@ -50,6 +49,8 @@ bool Program::Startup() {
   if (messages_.LoadMessageFile(message_path, MessageStore::kCapacity) != MessageStore::kLoaded) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
+  ResetImage(true, image_, working_, edit_.FieldMask);
+  plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
   help_.Start();
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
   // A cleared configuration names LPT1.
@@ -90,22 +91,14 @@ std::vector<std::string> Program::PrinterReport() const {
 }
 
 void Program::Run() {
+  control_mode_ = ControlMode::kC;
+  if (arguments_.size() == 1) control_mode_ = ParseControlOption(arguments_[0]);
   CreateWindows();
-  RunFrontPage();
+  Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
+                       working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
+                       [this] { top_line_.ShowClock(); }});
+  workspace.RunMainScreen();
   Stop();
-}
-
-// Until the parameter screen takes over, the front page stands alone with
-// the main screen's status messages and the help of its first field, and
-// Esc or Alt-X end the run.
-void Program::RunFrontPage() {
-  windows_.Display(*program_windows_.pages[0]);
-  status_.SetStatus(kMainStatusFirst, kMainStatusLast);
-  messages_.SetHelpTopic(kFirstFieldHelp);
-  for (;;) {
-    const KeyCode k = keys_.ReadKey();
-    if (k == key::kEsc || k == key::kAltX) return;
-  }
 }
 
 void Program::Stop() {

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "channels/frequency_plan.h"
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
+#include "params/field_runner.h"
+#include "params/radio_image.h"
+#include "params/working_copies.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -47,6 +51,8 @@ class Program {
   MessageStore& Messages() { return messages_; }
   StatusLine& Status() { return status_; }
   HelpViewer& Help() { return help_; }
+  RadioImage& Image() { return image_; }
+  WorkingCopies& Working() { return working_; }
   const ProgramWindows& ProgramWindowSet() const { return program_windows_; }
 
   PrinterQueue& Printer() { return printer_; }
@@ -61,7 +67,6 @@ class Program {
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
   void WaitForWork();
-  void RunFrontPage();
   void Stop();
 
   Console& console_;
@@ -78,6 +83,10 @@ class Program {
   HelpViewer help_;
   KeyReader keys_;
   ProgramWindows program_windows_;
+  RadioImage image_;
+  WorkingCopies working_;
+  FrequencyPlan plan_;
+  ControlMode control_mode_ = ControlMode::kC;
   std::unique_ptr<PrinterDevice> printer_device_;
   PrinterQueue printer_;
 };

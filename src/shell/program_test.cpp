@@ -74,20 +74,21 @@ TEST_F(ProgramTest, StartupPaintsTheTopLine) {
   EXPECT_EQ(console_.AttributeAt(0, 1), 0x07);
 }
 
-TEST_F(ProgramTest, RunShowsTheFrontPageAndEscapeStopsInOrder) {
+TEST_F(ProgramTest, RunShowsTheMainScreenAndAConfirmedEscapeStopsInOrder) {
   LoadTexts();
   console_.SetStartAttribute(0x1E);
   Program program = MakeProgram();
   ASSERT_TRUE(program.Startup());
-  console_.PushKeyCode('x');
-  console_.PushKeyCode(27);
+  console_.PushKeyCode(key::kEsc);
+  console_.PushKeyCode('y');
   program.Run();
 
-  // The screen presented while the program waited: page 0 with its title and separator.
+  // The screen presented while the program waited: the main screen, page 0 in front.
   const VideoMemory& shown = console_.PresentedFrame();
   EXPECT_EQ(shown[2 * 80 + 0] & 0xFF, 0xC9);
   EXPECT_EQ(shown[2 * 80 + 2] & 0xFF, 'G');
-  EXPECT_EQ(shown[10 * 80 + 25] & 0xFF, 0xB3);
+  EXPECT_EQ(shown[5 * 80 + 25] & 0xFF, 0xB3);
+  EXPECT_EQ(shown[2 * 80 + 42] & 0xFF, 'T');  // page 1 beside it
   EXPECT_EQ(shown[22 * 80 + 25] & 0xFF, 0xCF);
   EXPECT_EQ(console_.KeysLeft(), 0u);
 
@@ -114,6 +115,7 @@ TEST_F(ProgramTest, TheClockRunsWhileTheDateStaysThatOfTheStart) {
     date_seen = console_.Text(59, 0, 11);
     EXPECT_EQ(console_.Text(71, 0, 8), "00:00:03");
     console_.PushKeyCode(key::kEsc);
+    console_.PushKeyCode('y');
     return true;
   });
   program.Run();
@@ -124,7 +126,8 @@ TEST_F(ProgramTest, AltXAlsoStops) {
   LoadTexts();
   Program program = MakeProgram();
   ASSERT_TRUE(program.Startup());
-  console_.PushKeyCode(173);
+  console_.PushKeyCode(key::kAltX);
+  console_.PushKeyCode('y');
   program.Run();
   EXPECT_EQ(console_.KeysLeft(), 0u);
 }
@@ -133,7 +136,8 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   LoadTexts();
   Program program = MakeProgram();
   ASSERT_TRUE(program.Startup());
-  console_.PushKeyCode(27);
+  console_.PushKeyCode(key::kEsc);
+  console_.PushKeyCode('y');
   program.Run();
   const ProgramWindows& set = program.ProgramWindowSet();
   ASSERT_NE(program.Help().HelpWindow(), nullptr);
@@ -148,8 +152,6 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   const Window& table = *set.channel_table;
   for (int column : {5, 10, 15, 26}) EXPECT_EQ(table.cells[table.width * 3 + column] & 0xFF, 0xB3) << column;
   EXPECT_EQ(table.cells[2] & 0xFF, 'C');
-  EXPECT_EQ(set.pages[1]->cells[2] & 0xFF, 'T');
-  EXPECT_EQ(set.pages[5]->cells[set.pages[5]->width + 24] & 0xFF, 0xB3);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class InteractionTest : public ::testing::Test {
   void TearDown() override {
     if (session_ && session_->Running()) {
       session_->SendKeys({"Escape"});
+      EXPECT_TRUE(session_->WaitForText("quit"));
+      session_->SendKeys({"y"});
       EXPECT_EQ(session_->WaitForExit(), 0);
     }
   }

@@ -67,15 +67,23 @@ TEST_F(StartupTest, TheTopLineAndFrontPageAppearAndEscapeQuits) {
   EXPECT_EQ(CaptureRow(screen, 22).substr(0, 1), U"╚");
 
   ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("quit")) << session.Capture();
+  ASSERT_TRUE(session.SendKeys({"y"}));
   EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 
-TEST_F(StartupTest, AltXQuits) {
+TEST_F(StartupTest, AltXAsksAndNoStays) {
   TmuxSession session(InOtherDirectory());
   ASSERT_TRUE(session.Started()) << session.Error();
   ASSERT_TRUE(session.WaitForText(kTitle)) << session.Capture();
   ASSERT_TRUE(session.SendKeys({"M-x"}));
+  ASSERT_TRUE(session.WaitForText("quit")) << session.Capture();
+  ASSERT_TRUE(session.SendKeys({"n"}));
+  ASSERT_TRUE(session.WaitUntil([](const std::string& s) { return s.find("quit") == std::string::npos; }));
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+  ASSERT_TRUE(session.WaitForText("quit")) << session.Capture();
+  ASSERT_TRUE(session.SendKeys({"Y"}));
   EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
 }
 
@@ -94,10 +102,12 @@ TEST_F(StartupTest, OtherKeysDoNotQuit) {
   TmuxSession session(InOtherDirectory());
   ASSERT_TRUE(session.Started()) << session.Error();
   ASSERT_TRUE(session.WaitForText(kTitle)) << session.Capture();
-  ASSERT_TRUE(session.SendKeys({"a", "Enter", "C-c", "C-z", "Up", "F2"}));
+  ASSERT_TRUE(session.SendKeys({"a", "Enter", "C-c", "C-z", "Up", "F7", "F8"}));
   ASSERT_TRUE(session.WaitForText("2.01"));
   EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(300)).has_value());
   ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("quit")) << session.Capture();
+  ASSERT_TRUE(session.SendKeys({"y"}));
   EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+// Everything the main screen works with once the windows exist: the field
+// editors, the parameter screen, the dispatcher with its operations, and the
+// quit question. Program creates one for the run.
+
+#include <functional>
+
+#include "channels/frequency_field.h"
+#include "channels/frequency_plan.h"
+#include "channels/working_copies_store.h"
+#include "messages/key_reader.h"
+#include "params/field_editors.h"
+#include "params/field_runner.h"
+#include "params/parameter_screen.h"
+#include "params/radio_image.h"
+#include "params/signalling_editors.h"
+#include "params/working_copies.h"
+#include "params/yes_no_question.h"
+#include "platform/dos_keyboard.h"
+#include "print/printer_queue.h"
+#include "screen/field_input.h"
+#include "screen/message_box.h"
+#include "shell/dispatcher.h"
+#include "shell/program_windows.h"
+#include "shell/quit_confirmation.h"
+
+namespace pelkova {
+
+// The modules of the program a workspace works with.
+struct WorkspaceParts {
+  Console& console;
+  WindowManager& windows;
+  MessageStore& messages;
+  StatusLine& status;
+  KeyReader& keys;
+  EditState& edit;
+  PrinterQueue& printer;
+  const ProgramWindows& set;
+  RadioImage& image;
+  WorkingCopies& working;
+  FrequencyPlan& plan;
+  const ControlMode& control_mode;
+  std::function<void()> idle_step;
+  std::function<void()> wait;
+  std::function<void()> show_clock;
+};
+
+class Workspace {
+ public:
+  explicit Workspace(const WorkspaceParts& parts);
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // Draws the main screen and runs the parameter screen until the quit is confirmed.
+  void RunMainScreen();
+
+  ParameterScreenState& State() { return state_; }
+
+ private:
+  DispatchOperations Operations();
+  void ResetByUser();
+
+  WorkspaceParts parts_;
+  ParameterScreenState state_;
+  FieldEditors fields_;
+  MessageBoxes boxes_;
+  YesNoQuestion question_;
+  ParameterEditors editors_;
+  SignallingEditors signalling_;
+  FrequencyField frequency_;
+  WorkingCopiesStore store_;
+  FieldRunner runner_;
+  ParameterScreen screen_;
+  Dispatcher dispatcher_;
+  DosKeyboard keyboard_;
+  QuitConfirmation quit_;
+};
+
+}  // namespace pelkova
