@@ -38,9 +38,22 @@ class ProgramTest : public ::testing::Test {
     messages_.Load({{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {62, "General"}, {63, "Timing"},
                     {66, "Channels"}});
   }
-  Program MakeProgram() {
+  Program MakeProgram(std::vector<std::string> arguments = {}) {
     return Program(Host{console_, clock_, files_, [](const char*) -> const char* { return nullptr; }},
-                   messages_.Directory().Join("PELKOVA.EXE"), {});
+                   messages_.Directory().Join("PELKOVA.EXE"), std::move(arguments));
+  }
+  // Runs until the first wait for a key after the display pass, then quits.
+  std::string RunAndReadTitleOfPage0(Program& program) {
+    std::string title;
+    console_.SetWaitHook([&](const WaitRequest&) {
+      if (!title.empty()) return false;
+      title = console_.Text(2, 2, 36);
+      console_.PushKeyCode(key::kEsc);
+      console_.PushKeyCode('y');
+      return true;
+    });
+    program.Run();
+    return title;
   }
 
   MessageFileFixture messages_;
@@ -120,6 +133,29 @@ TEST_F(ProgramTest, TheClockRunsWhileTheDateStaysThatOfTheStart) {
   });
   program.Run();
   EXPECT_EQ(date_seen, "31-Dec-2026");
+}
+
+TEST_F(ProgramTest, TheControlOptionShowsItsModeAndSetsTheBitOfField47) {
+  LoadTexts();
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* heading;
+    bool bit;
+  };
+  const Case cases[] = {
+      {{"/control=e"}, "(Control=E)", true},
+      {{"/CONTROL=C"}, "(Control=C)", false},
+      {{}, "(Control=C)", false},
+      {{"/CONTROL=E", "more"}, "(Control=C)", false},  // two arguments: the option is not looked at
+  };
+  for (const Case& c : cases) {
+    Program program = MakeProgram(c.arguments);
+    ASSERT_TRUE(program.Startup());
+    EXPECT_EQ(program.Working().WorkingHeader[header::kControlAndBand] & 0x08, 0);
+    const std::string title = RunAndReadTitleOfPage0(program);
+    EXPECT_EQ(title.substr(20, 11), c.heading) << title;
+    EXPECT_EQ((program.Working().WorkingHeader[header::kControlAndBand] & 0x08) != 0, c.bit);
+  }
 }
 
 TEST_F(ProgramTest, AltXAlsoStops) {
