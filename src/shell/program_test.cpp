@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/byte_order.h"
 #include "platform/memory_console.h"
 #include "shell/program_path.h"
 #include "tests/support/message_file_fixture.h"
@@ -156,6 +157,30 @@ TEST_F(ProgramTest, TheControlOptionShowsItsModeAndSetsTheBitOfField47) {
     EXPECT_EQ(title.substr(20, 11), c.heading) << title;
     EXPECT_EQ((program.Working().WorkingHeader[header::kControlAndBand] & 0x08) != 0, c.bit);
   }
+}
+
+TEST_F(ProgramTest, F4ResetsTheImageAfterAYesAndEditingResumesWhereItWas) {
+  LoadTexts();
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  for (KeyCode k : {key::kDown, KeyCode('7'), key::kEnter, key::kF4, KeyCode('n'), key::kF4}) console_.PushKeyCode(k);
+  int field_after_reset = -1;
+  uint16_t id_before_reset = 0xFFFF;
+  console_.SetWaitHook([&](const WaitRequest&) {
+    if (id_before_reset == 0xFFFF && console_.KeysLeft() == 0) {
+      id_before_reset = ReadBig16(program.Working().WorkingHeader, 2);
+      console_.PushKeyCode('y');  // the reset question
+      return true;
+    }
+    if (field_after_reset >= 0) return false;
+    field_after_reset = program.Messages().HelpTopic() - 399;
+    for (KeyCode k : {key::kEsc, KeyCode('y'), KeyCode('y')}) console_.PushKeyCode(k);
+    return true;
+  });
+  program.Run();
+  EXPECT_EQ(id_before_reset, 7);  // the first F4 was answered no
+  EXPECT_EQ(ReadBig16(program.Working().WorkingHeader, 2), 0);
+  EXPECT_EQ(field_after_reset, 3);
 }
 
 TEST_F(ProgramTest, AltXAlsoStops) {
