@@ -6,6 +6,7 @@
 
 #include "platform/memory_console.h"
 #include "tests/support/message_file_fixture.h"
+#include "tests/support/page_windows.h"
 
 namespace pelkova {
 namespace {
@@ -35,11 +36,7 @@ class ParameterScreenTest : public ::testing::Test {
   StatusLine status_{messages_.Store(), console_.Video(), false};
   EditState edit_;
   ParameterScreenState state_;
-  std::array<Window*, kPageCount> pages_ = [this] {
-    std::array<Window*, kPageCount> pages{};
-    for (int page = 0; page < kPageCount; ++page) pages[page] = &windows_.CreateWindow(page, 2, 38, 17, "");
-    return pages;
-  }();
+  std::array<Window*, kPageCount> pages_ = testing::MakePageWindows(windows_);
   std::vector<int> edited_;
   ParameterScreen screen_{windows_, status_, messages_.Store(), edit_, state_, pages_,
                           {[this](int field) { edited_.push_back(field); }, [] {}, [] {}, [] {}, [] {}}};

@@ -7,6 +7,7 @@
 
 #include "platform/memory_console.h"
 #include "tests/support/message_file_fixture.h"
+#include "tests/support/page_windows.h"
 
 namespace pelkova {
 namespace {
@@ -54,11 +55,7 @@ class DispatcherTest : public ::testing::Test {
   StatusLine status_{messages_.Store(), console_.Video(), false};
   EditState edit_;
   ParameterScreenState state_;
-  std::array<Window*, kPageCount> pages_ = [this] {
-    std::array<Window*, kPageCount> pages{};
-    for (int page = 0; page < kPageCount; ++page) pages[page] = &windows_.CreateWindow(page, 2, 38, 17, "");
-    return pages;
-  }();
+  std::array<Window*, kPageCount> pages_ = testing::MakePageWindows(windows_);
   ParameterScreen screen_{windows_, status_, messages_.Store(), edit_, state_, pages_, {}};
   std::vector<std::string> ran_;
   Dispatcher dispatcher_{screen_, state_, edit_, Recording()};

@@ -4,87 +4,60 @@
 
 #include <string>
 
-#include "tests/support/screen_capture.h"
-#include "tests/support/temp_directory.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_session.h"
 
 namespace pelkova {
 namespace {
 
-using testing::CaptureRow;
-using testing::TempDirectory;
-
-const std::string kProgram = std::string(PELKOVA_BIN_DIR) + "/pelkova";
-
-std::string Row(const std::string& screen, int row) {
-  std::string text;
-  for (char32_t c : CaptureRow(screen, row)) text += c < 128 ? char(c) : '#';
-  return text;
-}
+using testing::ProgramSession;
 
 class MainScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession::Options options;
-    options.command = {kProgram};
-    options.working_directory = work_.Path().string();
-    session_.emplace(options);
-    ASSERT_TRUE(session_->Started()) << session_->Error();
-    ASSERT_TRUE(session_->WaitForText("Radio model")) << session_->Capture();
+    ASSERT_TRUE(program_.Started()) << program_.Error();
   }
 
-  bool Shows(const std::string& text) { return session_->WaitForText(text); }
+  // Waits until row shows text.
+  bool RowShows(int row, const std::string& text) {
+    return program_.Session().WaitUntil(
+        [&](const std::string&) { return program_.Row(row).find(text) != std::string::npos; });
+  }
 
-  TempDirectory work_;
-  std::optional<TmuxSession> session_;
+  ProgramSession program_{std::string(PELKOVA_BIN_DIR) + "/pelkova", {}};
 };
 
 TEST_F(MainScreenTest, EditedFieldsShowTheirNewValuesAndQuittingAsksAboutThem) {
+  TmuxSession& session = program_.Session();
   // Field 2, the radio ID: a number typed over the old one.
-  session_->SendKeys({"Down"});
-  session_->SendText("1234");
-  session_->SendKeys({"Enter"});
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) { return Row(s, 6).find("1234") != std::string::npos; }))
-      << session_->Capture();
+  session.SendKeys({"Down"});
+  session.SendText("1234");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(RowShows(6, "1234")) << program_.Error();
   // Field 3, a choice: Space steps to the next item and the field stays current.
-  EXPECT_NE(Row(session_->Capture(), 7).find("12.8 MHz"), std::string::npos);
-  session_->SendKeys({"Space"});
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) { return Row(s, 7).find("10.24MHz") != std::string::npos; }))
-      << session_->Capture();
-  // Esc on a number field does not commit what was typed.
-  session_->SendKeys({"Up"});
-  session_->SendText("99");
-  session_->SendKeys({"Escape"});
-  ASSERT_TRUE(Shows("Discard")) << session_->Capture();
-  EXPECT_NE(Row(session_->Capture(), 6).find("1234"), std::string::npos);
-  session_->SendKeys({"n"});
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) { return s.find("Discard") == std::string::npos; }));
-  EXPECT_TRUE(session_->Running());
-
-  session_->SendKeys({"M-x"});
-  ASSERT_TRUE(Shows("Discard")) << session_->Capture();
-  session_->SendKeys({"y"});
-  ASSERT_TRUE(Shows("quit")) << session_->Capture();
-  session_->SendKeys({"y"});
-  EXPECT_EQ(session_->WaitForExit(), 0) << session_->Capture();
+  EXPECT_NE(program_.Row(7).find("12.8 MHz"), std::string::npos);
+  session.SendKeys({"Space"});
+  ASSERT_TRUE(RowShows(7, "10.24MHz")) << program_.Error();
+  // Esc on a number field does not commit what was typed, and asks about the changes.
+  session.SendKeys({"Up"});
+  session.SendText("99");
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForText("Discard")) << program_.Error();
+  EXPECT_NE(program_.Row(6).find("1234"), std::string::npos);
+  session.SendKeys({"n"});
+  ASSERT_TRUE(session.WaitUntil([](const std::string& s) { return s.find("Discard") == std::string::npos; }));
+  EXPECT_TRUE(session.Running());
+  EXPECT_TRUE(program_.Quit(true));
 }
 
 TEST_F(MainScreenTest, PageKeysBringThePagesToTheFront) {
-  session_->SendKeys({"PgDn"});
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) { return Row(s, 2).find("General timing") != std::string::npos; }));
-  session_->SendKeys({"PgDn"});
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) {
-    return Row(s, 4).find("General signalling") != std::string::npos;
-  })) << session_->Capture();
-  session_->SendKeys({"PgUp", "PgUp", "PgUp"});  // back past page 0 to page 5
-  ASSERT_TRUE(session_->WaitUntil([](const std::string& s) {
-    return Row(s, 6).find("Channel settings") != std::string::npos;
-  })) << session_->Capture();
-  session_->SendKeys({"Escape"});
-  ASSERT_TRUE(Shows("quit"));
-  session_->SendKeys({"y"});
-  EXPECT_EQ(session_->WaitForExit(), 0);
+  program_.Session().SendKeys({"PgDn"});
+  ASSERT_TRUE(RowShows(2, "General timing"));
+  program_.Session().SendKeys({"PgDn"});
+  ASSERT_TRUE(RowShows(4, "General signalling")) << program_.Error();
+  program_.Session().SendKeys({"PgUp", "PgUp", "PgUp"});  // back past page 0 to page 5
+  ASSERT_TRUE(RowShows(6, "Channel settings")) << program_.Error();
+  EXPECT_TRUE(program_.Quit());
 }
 
 }  // namespace
