@@ -1,0 +1,20 @@
+#pragma once
+// The six bytes the radio wants in its access register. They belong to the
+// radio, not to this program, and come from the setting PELKOVA_ACCESS.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace pelkova {
+
+inline constexpr size_t kAccessPatternSize = 6;
+using AccessPattern = std::array<uint8_t, kAccessPatternSize>;
+
+// Exactly twelve hexadecimal digits, in either case, the first byte first.
+std::optional<AccessPattern> ParseAccessPattern(std::string_view text);
+// PELKOVA_ACCESS; nothing when it is unset or malformed.
+std::optional<AccessPattern> AccessPatternFromEnvironment();
+
+}  // namespace pelkova

@@ -1,0 +1,29 @@
+#include "link/access_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace pelkova {
+namespace {
+
+TEST(AccessPatternTest, TakesExactlyTwelveHexDigits) {
+  EXPECT_EQ(ParseAccessPattern("0123456789AB"), (AccessPattern{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}));
+  EXPECT_EQ(ParseAccessPattern("a5c3f00f5a3c"), (AccessPattern{0xA5, 0xC3, 0xF0, 0x0F, 0x5A, 0x3C}));
+  for (const char* malformed : {"", "0123456789A", "0123456789ABC", "0123456789AG", " 123456789AB", "01-23-45-67"}) {
+    SCOPED_TRACE(malformed);
+    EXPECT_FALSE(ParseAccessPattern(malformed).has_value());
+  }
+}
+
+TEST(AccessPatternTest, ComesFromPelkovaAccess) {
+  setenv("PELKOVA_ACCESS", "FFEEDDCCBBAA", 1);
+  EXPECT_EQ(AccessPatternFromEnvironment(), (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
+  setenv("PELKOVA_ACCESS", "secret", 1);
+  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
+  unsetenv("PELKOVA_ACCESS");
+  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
+}
+
+}  // namespace
+}  // namespace pelkova

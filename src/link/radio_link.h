@@ -1,0 +1,75 @@
+#pragma once
+// Reading a radio into the image (F6) and programming the image into a
+// radio (F5), in the link window: the connection, the progress in percent
+// and the outcome, which stays on the screen until Space or Esc.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "link/access_pattern.h"
+#include "link/radio_transfer.h"
+#include "link/serial_driver.h"
+#include "messages/message_store.h"
+#include "messages/status_line.h"
+#include "params/radio_image.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "screen/edit_state.h"
+#include "screen/message_box.h"
+#include "screen/window_manager.h"
+
+namespace pelkova {
+
+enum class LinkOutcome {
+  kAbandoned,    // the user kept the unsaved changes: nothing was read
+  kCompleted,    // every block went across (a read may still have shown a checksum warning)
+  kLinkFailure,  // message 141; after a read the image holds what came before the failure
+  kTooLarge,     // message 145: nothing was programmed
+};
+
+// What the link window works with on the screen.
+struct LinkScreen {
+  Console& console;  // the keyboard is read directly at the end of a run
+  WindowManager& windows;
+  StatusLine& status;
+  const MessageStore& messages;
+  MessageBoxes& boxes;
+  EditState& edit;
+  Window& window;  // the message box window serves as the link window
+};
+
+class RadioLink {
+ public:
+  // access_pattern: PELKOVA_ACCESS as read at start; without it no run starts.
+  RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
+            std::optional<AccessPattern> access_pattern);
+
+  // F6. Asks first when the image has unsaved changes. On kCompleted the
+  // caller clears ImageModified and asks for a redraw; FieldChanged is cleared here.
+  LinkOutcome ReadRadio(uint8_t serial_port_choice, bool image_modified);
+  // F5. Stamps today's date and stores the checksum before the blocks go
+  // out. On kCompleted the caller clears ImageModified; FieldChanged is cleared here.
+  LinkOutcome ProgramRadio(uint8_t serial_port_choice);
+
+  int LinkAbort() const { return transfer_.LinkAbort(); }
+
+ private:
+  void Write(std::string_view text);
+  void WriteMessage(int n);
+  void StartLink(uint8_t serial_port_choice);
+  void ReportOpenFailure(int port, int error);
+  void ShowProgress(int percent);
+  void EndLink(int message);
+  LinkOutcome Failure();
+  void ReportChecksumMismatch();
+
+  LinkScreen screen_;
+  SerialDriver& driver_;
+  RadioImage& image_;
+  const Clock& clock_;
+  std::optional<AccessPattern> access_pattern_;
+  RadioTransfer transfer_;
+};
+
+}  // namespace pelkova

@@ -1,0 +1,335 @@
+#include "link/radio_link.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "messages/help_viewer.h"
+#include "messages/key_reader.h"
+#include "platform/byte_order.h"
+#include "platform/memory_console.h"
+#include "shell/date_time.h"
+#include "tests/support/message_file_fixture.h"
+#include "tests/support/simulated_link.h"
+#include "tests/support/temp_directory.h"
+
+namespace pelkova {
+namespace {
+
+using testing::kDefaultAccessPattern;
+using testing::MessageFileFixture;
+using testing::ParseFault;
+using testing::SimulatedLink;
+
+// The link window's text area on the screen.
+constexpr int kWindowCol = 14;
+constexpr int kWindowRow = 10;
+constexpr int kWindowColumns = 46;
+constexpr int kWindowRows = 10;
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+RadioImage MakeImage(int channels, int groups, unsigned seed) {
+  RadioImage image;
+  std::mt19937 random(seed);
+  for (size_t i = 0; i < 2016; ++i) image[i] = static_cast<uint8_t>(random());
+  image[header::kChannelCount] = static_cast<uint8_t>(channels);
+  image[header::kGroupCount] = static_cast<uint8_t>(groups);
+  image.ComputeChecksum(true);
+  return image;
+}
+
+// The screen as it stood while the program waited.
+struct Frame {
+  std::vector<std::string> rows;  // the link window's rows, down to the last one written
+  std::string status;
+  bool window_shown;
+};
+
+class RadioLinkTest : public ::testing::Test {
+ protected:
+  RadioLinkTest() {
+    messages_.Load({{11, "Message"},
+                    {73, "Wrong checksum."},
+                    {80, "main status"},
+                    {85, "transfer status"},
+                    {86, "end status"},
+                    {100, "Connecting..."},
+                    {101, "\r\nReading..."},
+                    {102, "\r\nProgramming..."},
+                    {104, "\r\n     completed"},
+                    {133, "\r\nRead done."},
+                    {134, "\r\nProgrammed."},
+                    {140, "\r\nSpace or Esc."},
+                    {141, "\r\nNo answer."},
+                    {145, "\r\nToo large."},
+                    {159, "Discard the changes?"}});
+    status_.SetStatus(80, 80);
+    windows_.HideCursor();
+    link_.clock.Set({2024, 5, 17, 10, 30, 0, 0});
+    link_.on_key_wait = [this] { NextKey(); };
+    link_.on_idle = [this] { link_frames_.push_back(Capture()); };
+    console_.SetWaitHook([this](const WaitRequest&) { return NextKey(); });
+  }
+
+  Frame Capture() const {
+    Frame frame{{}, TrimRight(console_.Text(0, 24, 40)), box_window_.shown};
+    for (int r = 0; r < kWindowRows; ++r) {
+      frame.rows.push_back(TrimRight(console_.Text(kWindowCol, kWindowRow + r, kWindowColumns)));
+    }
+    while (!frame.rows.empty() && frame.rows.back().empty()) frame.rows.pop_back();
+    return frame;
+  }
+
+  // At each wait for a key: the screen is noted and the next key typed.
+  bool NextKey() {
+    key_frames_.push_back(Capture());
+    if (keys_.empty()) throw ConsoleScriptEnded();
+    console_.PushKeyCode(keys_.front());
+    keys_.pop_front();
+    return true;
+  }
+
+  void RadioHolds(const RadioImage& image) {
+    std::copy_n(image.Bytes().begin(), link_.radio.Memory().size(), link_.radio.Memory().begin());
+  }
+  bool SameBlocks(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
+    return std::equal(a.begin(), a.begin() + 2016, b.begin());
+  }
+  RadioLink MakeLink(std::optional<AccessPattern> pattern, SerialDriver& driver) {
+    return RadioLink({console_, windows_, status_, messages_.Store(), boxes_, edit_, box_window_}, driver, image_,
+                     link_.clock, pattern);
+  }
+
+  MemoryConsole console_;
+  MessageFileFixture messages_;
+  WindowManager windows_{console_};
+  Window& box_window_ = windows_.CreateWindow(12, 8, 50, 13, "Message");
+  StatusLine status_{messages_.Store(), console_.Video(), false};
+  EditState edit_;
+  HelpViewer help_{windows_, messages_.Store(), status_, edit_};
+  KeyReader key_reader_{console_, status_, help_, edit_, {[] {}, [this] { console_.Wait({}); }}};
+  MessageBoxes boxes_{windows_, key_reader_, status_, edit_, messages_.Store(), box_window_};
+  SimulatedLink link_;
+  RadioImage image_ = MakeImage(1, 1, 1);
+  RadioLink radio_link_ = MakeLink(kDefaultAccessPattern, link_.driver);
+  std::deque<KeyCode> keys_;
+  std::vector<Frame> key_frames_;
+  std::vector<Frame> link_frames_;
+};
+
+TEST_F(RadioLinkTest, AReadShowsItsProgressAndOutcomeUntilSpace) {
+  const RadioImage radio_image = MakeImage(120, 1, 2);
+  RadioHolds(radio_image);
+  // A slow first answer lets the screen be seen during the transfer.
+  link_.radio.AddFault(*ParseFault("late-reply,frames=block-number,block=0,delay=100"));
+  keys_ = {key::kSpace};
+  edit_.FieldChanged = true;
+
+  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kCompleted);
+
+  ASSERT_FALSE(link_frames_.empty());
+  EXPECT_EQ(link_frames_.front().status, "transfer status");
+  EXPECT_EQ(link_frames_.front().rows, (std::vector<std::string>{"Connecting...", "Reading...", "  0% completed"}));
+  ASSERT_EQ(key_frames_.size(), 1u);
+  EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Reading...", "100% completed",
+                                                           "Read done.", "Space or Esc."}));
+  EXPECT_EQ(key_frames_[0].status, "end status");
+  EXPECT_FALSE(box_window_.shown);
+  EXPECT_EQ(TrimRight(console_.Text(0, 24, 40)), "main status");
+  EXPECT_FALSE(windows_.CursorVisible());
+  EXPECT_FALSE(edit_.EscapePressed);
+  EXPECT_FALSE(edit_.FieldChanged);
+  EXPECT_TRUE(SameBlocks(image_.Bytes(), radio_image.Bytes()));
+  EXPECT_EQ(radio_link_.LinkAbort(), link_abort::kNone);
+}
+
+TEST_F(RadioLinkTest, OnlySpaceOrEscEndTheRunAndEscIsLeftForTheCaller) {
+  RadioHolds(MakeImage(1, 1, 3));
+  keys_ = {'x', key::kEnter, key::kF1, key::kEsc};
+  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kCompleted);
+  EXPECT_TRUE(edit_.EscapePressed);
+  EXPECT_EQ(console_.KeysLeft(), 0u);
+  EXPECT_TRUE(keys_.empty());
+  keys_ = {key::kSpace};
+  EXPECT_EQ(radio_link_.ProgramRadio(0), LinkOutcome::kCompleted);
+  EXPECT_FALSE(edit_.EscapePressed);
+}
+
+TEST_F(RadioLinkTest, UnsavedChangesAreKeptUnlessTheUserAgreesToLoseThem) {
+  RadioHolds(MakeImage(1, 1, 4));
+  const RadioImage before = image_;
+  keys_ = {'n'};
+  EXPECT_EQ(radio_link_.ReadRadio(0, true), LinkOutcome::kAbandoned);
+  EXPECT_TRUE(link_.ports.Opened().empty());
+  EXPECT_TRUE(link_.radio.FrameLog().empty());
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
+  EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Discard the changes?"}));
+
+  keys_ = {'y', key::kSpace};
+  EXPECT_EQ(radio_link_.ReadRadio(0, true), LinkOutcome::kCompleted);
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().begin() + 3 * 32, link_.radio.Memory().begin()));
+}
+
+TEST_F(RadioLinkTest, AWrongChecksumIsShownWithTheReceivedAndTheExpectedValue) {
+  RadioImage radio_image = MakeImage(120, 1, 5);
+  const size_t s = radio_image.ImageSize();
+  const uint16_t crc = ReadLittle16(radio_image.Bytes(), s);
+  radio_image[s] = 0x12;
+  radio_image[s + 1] = 0xAB;
+  RadioHolds(radio_image);
+  keys_ = {key::kSpace, key::kSpace};
+
+  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kCompleted);
+
+  ASSERT_EQ(key_frames_.size(), 2u);
+  char expected[5];
+  std::snprintf(expected, sizeof expected, "%02X%02X", crc & 0xFF, crc >> 8);
+  EXPECT_EQ(key_frames_[1].rows,
+            (std::vector<std::string>{"Wrong checksum.", "received : 12AB", std::string("expected : ") + expected}));
+  EXPECT_EQ(ReadLittle16(image_.Bytes(), s), crc);
+  EXPECT_TRUE(image_.ComputeChecksum(false));
+}
+
+TEST_F(RadioLinkTest, AGarbageHeaderFromTheRadioFailsTheChecksumWithinTheBuffer) {
+  RadioHolds(MakeImage(255, 255, 6));
+  keys_ = {key::kSpace, key::kSpace};
+  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kCompleted);
+  ASSERT_EQ(key_frames_.size(), 2u);
+  ASSERT_EQ(key_frames_[1].rows.size(), 3u);
+  EXPECT_EQ(key_frames_[1].rows[0], "Wrong checksum.");
+  EXPECT_EQ(key_frames_[1].rows[1], "received : 0000");  // never read: past what came from the radio
+  EXPECT_TRUE(image_.ComputeChecksum(false));
+}
+
+TEST_F(RadioLinkTest, WithoutAnAccessPatternNoRunStartsAndTheWindowSaysWhatToSet) {
+  RadioLink link = MakeLink(std::nullopt, link_.driver);
+  keys_ = {key::kSpace};
+  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+  EXPECT_EQ(key_frames_[0].rows,
+            (std::vector<std::string>{"Connecting...", "Set PELKOVA_ACCESS to the radio's access",
+                                      "pattern: 12 hexadecimal digits.", "No answer.", "Space or Esc."}));
+  EXPECT_TRUE(link_.ports.Opened().empty());
+  EXPECT_EQ(link.LinkAbort(), link_abort::kLinkFailure);
+}
+
+TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason) {
+  const testing::TempDirectory directory;
+  const std::string missing = directory.Join("no-such-port");
+  DeviceSerialPorts devices;
+  SerialDriver driver(devices, link_.clock, {missing, missing, missing, missing},
+                      {[] {}, [this](const WaitRequest& request) {
+                         ASSERT_EQ(request.timeout_ms, -1);
+                         NextKey();
+                       }});
+  RadioLink link = MakeLink(kDefaultAccessPattern, driver);
+  const RadioImage before = image_;
+  keys_ = {key::kSpace};
+  const uint64_t start = link_.clock.MonotonicNanoseconds();
+  EXPECT_EQ(link.ProgramRadio(2), LinkOutcome::kLinkFailure);
+  EXPECT_EQ(link_.clock.MonotonicNanoseconds(), start);
+  // The path takes as many rows as it needs.
+  std::vector<std::string> rows{"Connecting...", "Cannot open COM3:"};
+  for (size_t at = 0; at < missing.size(); at += kWindowColumns) rows.push_back(missing.substr(at, kWindowColumns));
+  rows.insert(rows.end(), {"No such file or directory.", "No answer.", "Space or Esc."});
+  EXPECT_EQ(key_frames_[0].rows, rows);
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
+}
+
+TEST_F(RadioLinkTest, ControlCharactersInADevicePathAreShownNotObeyed) {
+  SerialDriver driver(link_.ports, link_.clock, {"/dev/\x1b*odd\r", "", "", ""},
+                      {[] {}, [this](const WaitRequest&) { NextKey(); }});
+  RadioLink link = MakeLink(kDefaultAccessPattern, driver);
+  keys_ = {key::kSpace};
+  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+  EXPECT_EQ(key_frames_[0].rows.at(1), "Cannot open COM1:");
+  EXPECT_EQ(key_frames_[0].rows.at(2), "/dev/?*odd?");
+  EXPECT_EQ(key_frames_[0].rows.at(0), "Connecting...");
+}
+
+TEST_F(RadioLinkTest, ThePortIsTheConfiguredChoice) {
+  SimulatedLink com3({}, testing::kSimulatedPaths[2]);
+  com3.on_key_wait = [this] { NextKey(); };
+  const RadioImage radio_image = MakeImage(1, 1, 11);
+  std::copy_n(radio_image.Bytes().begin(), com3.radio.Memory().size(), com3.radio.Memory().begin());
+  RadioLink link = MakeLink(kDefaultAccessPattern, com3.driver);
+  keys_ = {key::kSpace, key::kSpace};
+  EXPECT_EQ(link.ReadRadio(6, false), LinkOutcome::kCompleted);  // (6 AND 3) + 1
+  EXPECT_EQ(link.ReadRadio(1, false), LinkOutcome::kLinkFailure);
+  EXPECT_EQ(com3.ports.Opened(), (std::vector<std::string>{"/sim/com3", "/sim/com2"}));
+  EXPECT_EQ(key_frames_[1].rows[1], "Cannot open COM2:");
+  EXPECT_EQ(key_frames_[1].rows[2], "/sim/com2");
+}
+
+TEST_F(RadioLinkTest, ProgrammingStampsTodayAndTheChecksumAndSendsEveryBlock) {
+  image_ = MakeImage(120, 1, 7);
+  image_[0] = 0;
+  image_[1] = 0;
+  keys_ = {key::kSpace};
+  edit_.FieldChanged = true;
+
+  EXPECT_EQ(radio_link_.ProgramRadio(0), LinkOutcome::kCompleted);
+
+  EXPECT_EQ(ReadLittle16(image_.Bytes(), header::kDate), PackDate({0, 0, 0, 17, 5, 44}));
+  EXPECT_TRUE(image_.ComputeChecksum(false));
+  EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u);
+  EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Programming...", "100% completed",
+                                                           "Programmed.", "Space or Esc."}));
+  EXPECT_FALSE(edit_.FieldChanged);
+}
+
+TEST_F(RadioLinkTest, AnImageOf2000BytesOrMoreIsRefusedAndLeftAsItWas) {
+  image_ = MakeImage(121, 1, 8);  // T = 2002
+  const RadioImage before = image_;
+  keys_ = {key::kSpace};
+  EXPECT_EQ(radio_link_.ProgramRadio(0), LinkOutcome::kTooLarge);
+  EXPECT_EQ(radio_link_.LinkAbort(), link_abort::kTooLarge);
+  EXPECT_EQ(key_frames_[0].rows,
+            (std::vector<std::string>{"Connecting...", "Too large.", "Space or Esc."}));
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
+  EXPECT_TRUE(link_.radio.StoredBlocks().empty());
+  EXPECT_EQ(link_.radio.Controls(), (std::vector<uint8_t>{0x04}));
+}
+
+TEST_F(RadioLinkTest, AFailedProgrammingSaysSoAndChangesOnlyTheDateAndChecksum) {
+  image_ = MakeImage(120, 1, 9);
+  RadioImage expected = image_;
+  WriteLittle16(expected.Bytes(), header::kDate, PackDate({0, 0, 0, 17, 5, 44}));
+  expected.ComputeChecksum(true);
+  for (const char* fault : {"lost-reply,frames=data-write,block=5,times=forever",
+                            "error-reply,frames=block-number,block=7,times=3,code=17"}) {
+    SCOPED_TRACE(fault);
+    SimulatedLink link;
+    link.on_key_wait = [this] { NextKey(); };
+    link.clock.Set({2024, 5, 17, 10, 30, 0, 0});
+    link.radio.AddFault(*ParseFault(fault));
+    RadioLink run = MakeLink(kDefaultAccessPattern, link.driver);
+    key_frames_.clear();
+    keys_ = {key::kSpace};
+    EXPECT_EQ(run.ProgramRadio(0), LinkOutcome::kLinkFailure);
+    EXPECT_EQ(key_frames_[0].rows.at(3), "No answer.");
+    EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), expected.Bytes().begin()));
+  }
+}
+
+TEST_F(RadioLinkTest, AFailedReadShowsNoChecksumMessage) {
+  RadioHolds(MakeImage(120, 1, 10));
+  link_.radio.AddFault(*ParseFault("hang-up,frames=data-read,block=9"));
+  keys_ = {key::kSpace};  // a checksum box would want a second key
+  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+  EXPECT_EQ(key_frames_.size(), 1u);
+  EXPECT_EQ(key_frames_[0].rows.at(3), "No answer.");
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().begin() + 9 * 32, link_.radio.Memory().begin()));
+}
+
+}  // namespace
+}  // namespace pelkova

@@ -1,0 +1,321 @@
+#include "link/radio_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/simulated_link.h"
+
+namespace pelkova {
+namespace {
+
+using testing::kDefaultAccessPattern;
+using testing::ParseFault;
+using testing::SimulatedLink;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kSecond = 1'000'000'000ull;
+
+// Random contents with the given counts and a valid checksum.
+void FillImage(std::span<uint8_t> bytes, int channels, int groups, unsigned seed) {
+  std::mt19937 random(seed);
+  for (size_t i = 0; i < 2016; ++i) bytes[i] = static_cast<uint8_t>(random());
+  bytes[header::kChannelCount] = static_cast<uint8_t>(channels);
+  bytes[header::kGroupCount] = static_cast<uint8_t>(groups);
+}
+
+RadioImage MakeImage(int channels, int groups, unsigned seed) {
+  RadioImage image;
+  FillImage(image.Bytes(), channels, groups, seed);
+  image.ComputeChecksum(true);
+  return image;
+}
+
+Bytes Block(std::span<const uint8_t> bytes, int block) {
+  const auto part = bytes.subspan(kBlockSize * static_cast<size_t>(block), kBlockSize);
+  return {part.begin(), part.end()};
+}
+
+TEST(BlockCountTest, CoversTheMeaningfulBytesUpTo2000) {
+  RadioImage image;
+  struct Case {
+    int channels;
+    int groups;
+    int blocks;
+  };
+  const std::vector<Case> cases{
+      {1, 1, 3},      // T = 82
+      {1, 2, 4},      // T = 110
+      {119, 2, 63},   // T = 1998
+      {120, 1, 63},   // T = 1986
+      {121, 1, 63},   // T = 2002, above the limit
+      {255, 255, 63}, // a header no image can have
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channels);
+    image[header::kChannelCount] = static_cast<uint8_t>(c.channels);
+    image[header::kGroupCount] = static_cast<uint8_t>(c.groups);
+    EXPECT_EQ(BlockCount(image), c.blocks);
+  }
+}
+
+class RadioTransferTest : public ::testing::Test {
+ protected:
+  RadioTransferTest() { link_.radio.SetBusyPolls(1); }
+
+  void Open() { EXPECT_EQ(transfer_.OpenLink(1, kDefaultAccessPattern), 0); }
+  void RadioHolds(const RadioImage& image) {
+    std::copy_n(image.Bytes().begin(), link_.radio.Memory().size(), link_.radio.Memory().begin());
+  }
+  RadioTransfer::Progress Record() {
+    return [this](int percent) { progress_.push_back(percent); };
+  }
+
+  SimulatedLink link_;
+  RadioTransfer transfer_{link_.driver};
+  std::vector<int> progress_;
+};
+
+TEST_F(RadioTransferTest, OpeningPassesTheAccessCheckAndOpensTheAccess) {
+  Open();
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  EXPECT_TRUE(link_.radio.AccessOpen());
+  EXPECT_EQ(link_.port.Divisor(), 11);
+  EXPECT_EQ(link_.radio.Controls(), (Bytes{0x04}));
+}
+
+TEST_F(RadioTransferTest, ARadioThatReadsTheWrongPatternBackFailsTheRun) {
+  EXPECT_EQ(transfer_.OpenLink(1, {1, 2, 3, 4, 5, 6}), 0);
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(transfer_.Frames().LinkError(), link_error::kNoReply);
+  EXPECT_FALSE(link_.radio.AccessOpen());
+  EXPECT_TRUE(link_.radio.Controls().empty());
+}
+
+TEST_F(RadioTransferTest, ADeviceThatCannotBeOpenedFailsTheRunAtOnce) {
+  EXPECT_EQ(transfer_.OpenLink(2, kDefaultAccessPattern), ENOENT);
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(link_.Elapsed(), 0u);
+}
+
+TEST_F(RadioTransferTest, AStatusThatIsNotDoneWithinItsPollsFailsTheRun) {
+  Open();
+  // Done at the fifth read: in time. Done at the sixth: one read too many.
+  link_.radio.SetBusyPolls(4);
+  transfer_.PollControl(0x40, 5);
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  link_.radio.SetBusyPolls(5);
+  transfer_.PollControl(0x40, 5);
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+}
+
+TEST_F(RadioTransferTest, AReadOfAFreshSizedRadioTakesThreeBlocksIn33_67_100) {
+  RadioHolds(MakeImage(1, 1, 7));
+  RadioImage image;
+  image[header::kChannelCount] = 1;
+  image[header::kGroupCount] = 1;
+  Open();
+  transfer_.ReadImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(progress_, (std::vector<int>{33, 67, 100}));
+  for (int b = 0; b < 3; ++b) EXPECT_EQ(Block(image.Bytes(), b), Block(link_.radio.Memory(), b));
+  EXPECT_EQ(Block(image.Bytes(), 3), Bytes(32, 0));
+  EXPECT_TRUE(ChecksumVerifies(image));
+  // The read ends the radio's read mode, finishes and closes the access.
+  EXPECT_EQ(link_.radio.Controls().back(), 0x00);
+  EXPECT_EQ(link_.radio.AccessRegister(), AccessPattern{});
+}
+
+TEST_F(RadioTransferTest, ARadioWithALargerImageThanTheOneInMemoryIsReadCompletely) {
+  const RadioImage radio_image = MakeImage(120, 1, 11);
+  RadioHolds(radio_image);
+  RadioImage image;  // NC and NG 1: three blocks, until block 1 brings the radio's counts
+  image[header::kChannelCount] = 1;
+  image[header::kGroupCount] = 1;
+  Open();
+  transfer_.ReadImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  ASSERT_EQ(progress_.size(), 63u);
+  EXPECT_EQ(progress_.front(), 33);  // block 0 does not hold the counts yet
+  EXPECT_EQ(progress_[1], 3);
+  EXPECT_EQ(progress_.back(), 100);
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, radio_image.Bytes().begin()));
+  EXPECT_TRUE(ChecksumVerifies(image));
+}
+
+TEST_F(RadioTransferTest, ProgrammingStoresEveryBlockInOrder) {
+  const RadioImage image = MakeImage(120, 1, 5);
+  Open();
+  transfer_.ProgramImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  std::vector<int> all(63);
+  for (int b = 0; b < 63; ++b) all[static_cast<size_t>(b)] = b;
+  EXPECT_EQ(link_.radio.StoredBlocks(), all);
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, link_.radio.Memory().begin()));
+  EXPECT_EQ(progress_.back(), 100);
+  EXPECT_EQ(link_.radio.Controls().back(), 0x00);
+}
+
+// The fix: a block number the radio never took must not let it store (or
+// fetch) the block selected before.
+TEST_F(RadioTransferTest, ABlockNumberWriteThatFailsEveryTryEndsTheProgramming) {
+  const RadioImage image = MakeImage(120, 1, 3);
+  link_.radio.AddFault(*ParseFault("error-reply,frames=block-number,block=7,times=3,code=17"));
+  Open();
+  transfer_.ProgramImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Block(link_.radio.Memory(), 6), Block(image.Bytes(), 6));
+}
+
+TEST_F(RadioTransferTest, ABlockNumberWriteThatFailsEveryTryEndsTheRead) {
+  const RadioImage radio_image = MakeImage(120, 1, 4);
+  RadioHolds(radio_image);
+  link_.radio.AddFault(*ParseFault("lost-reply,frames=block-number,block=7,times=3"));
+  RadioImage image = MakeImage(1, 1, 99);
+  Open();
+  transfer_.ReadImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(progress_.size(), 8u);
+}
+
+TEST_F(RadioTransferTest, AGarbageHeaderIsReadWithinTheBufferAndItsChecksumIsNotTrusted) {
+  RadioImage radio_image = MakeImage(255, 255, 8);
+  RadioHolds(radio_image);
+  // Whatever the counts say, 63 blocks come in; the checksum they point to
+  // lies far past them, in bytes that never came from the radio. Even when
+  // those bytes happen to match, the image must not verify.
+  RadioImage image;
+  std::copy_n(radio_image.Bytes().begin(), 2016, image.Bytes().begin());
+  image.ComputeChecksum(true);
+  ASSERT_TRUE(image.ComputeChecksum(false));
+  std::fill_n(image.Bytes().begin(), 2016, 0);
+  image[header::kChannelCount] = 1;
+  image[header::kGroupCount] = 1;
+  Open();
+  transfer_.ReadImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(progress_.size(), 63u);
+  EXPECT_TRUE(image.ComputeChecksum(false));
+  EXPECT_FALSE(ChecksumVerifies(image));
+}
+
+TEST(ChecksumVerifiesTest, NeedsTheChecksumWithinTheBlocksReadAndMatching) {
+  RadioImage image = MakeImage(120, 1, 1);
+  EXPECT_TRUE(ChecksumVerifies(image));
+  image[100] ^= 1;
+  EXPECT_FALSE(ChecksumVerifies(image));
+  image[100] ^= 1;
+  image[header::kPowerOnChannel] ^= 0x55;  // the radio may change it
+  EXPECT_TRUE(ChecksumVerifies(image));
+  RadioImage beyond = MakeImage(121, 1, 1);  // T = 2002: still within 63 blocks
+  EXPECT_TRUE(ChecksumVerifies(beyond));
+  RadioImage outside = MakeImage(122, 1, 1);  // T = 2018: the checksum lies past block 62
+  EXPECT_FALSE(ChecksumVerifies(outside));
+}
+
+// Each fault once is taken care of by the retries; persistently it ends the
+// run as a link failure in good time, with the image as far as it came.
+struct FaultCase {
+  std::string name;
+  bool program;
+  std::string fault;
+  bool completes;
+  int failing_block;  // for a failure: the block the run stopped at
+};
+
+class FaultMatrixTest : public RadioTransferTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultMatrixTest, EndsAsTheRetriesAllow) {
+  const FaultCase& c = GetParam();
+  const RadioImage source = MakeImage(120, 1, 21);
+  const RadioImage old_image = MakeImage(1, 1, 22);
+  RadioImage image = c.program ? source : old_image;
+  if (!c.program) RadioHolds(source);
+  link_.radio.AddFault(*ParseFault(c.fault));
+  Open();
+  if (c.program) {
+    transfer_.ProgramImage(image, Record());
+  } else {
+    transfer_.ReadImage(image, Record());
+  }
+  EXPECT_LT(link_.Elapsed(), 10 * kSecond);
+  if (c.completes) {
+    EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+    EXPECT_EQ(progress_.back(), 100);
+    const std::span<const uint8_t> result = c.program ? link_.radio.Memory() : image.Bytes();
+    EXPECT_TRUE(std::equal(result.begin(), result.begin() + 2016, source.Bytes().begin()));
+    return;
+  }
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  const int b = c.failing_block;
+  ASSERT_EQ(progress_.size(), static_cast<size_t>(b + 1));
+  for (int before = 0; before < b; ++before) {
+    const std::span<const uint8_t> result = c.program ? link_.radio.Memory() : image.Bytes();
+    EXPECT_EQ(Block(result, before), Block(source.Bytes(), before)) << "block " << before;
+  }
+  if (c.program) {
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), source.Bytes().begin()));
+    for (int after = b + 1; after < 63; ++after) EXPECT_EQ(Block(link_.radio.Memory(), after), Bytes(32, 0));
+  } else {
+    for (int after = b + 1; after < 63; ++after) {
+      EXPECT_EQ(Block(image.Bytes(), after), Block(old_image.Bytes(), after)) << "block " << after;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultMatrixTest,
+    ::testing::Values(
+        FaultCase{"ReadLostReplyOnce", false, "lost-reply,frames=data-read,block=5", true, 0},
+        FaultCase{"ReadLostReplyAlways", false, "lost-reply,frames=data-read,block=5,times=forever", false, 5},
+        FaultCase{"ReadErrorReplyOnce", false, "error-reply,frames=status,block=9,code=17", true, 0},
+        FaultCase{"ReadErrorReplyAlways", false, "error-reply,frames=control,block=9,code=1,times=forever", false,
+                  9},
+        FaultCase{"ReadLostLastByteOnce", false, "lost-byte,frames=data-read,block=3,byte=31", true, 0},
+        FaultCase{"ReadLostByteAlways", false, "lost-byte,frames=data-read,block=3,byte=0,times=forever", false, 3},
+        FaultCase{"ReadLateReplyOnce", false, "late-reply,frames=data-read,block=2,delay=300", true, 0},
+        FaultCase{"ReadLateReplyAlways", false, "late-reply,frames=block-number,block=4,times=forever", false, 4},
+        FaultCase{"ReadBusyStatusForAWhile", false, "endless-status,block=6,times=20", true, 0},
+        FaultCase{"ReadEndlessStatus", false, "endless-status,block=6,times=forever", false, 6},
+        FaultCase{"ReadHangUp", false, "hang-up,frames=data-read,block=10", false, 10},
+        FaultCase{"ReadIdentificationLostOnce", false, "lost-reply,frames=id", true, 0},
+        FaultCase{"ReadAccessReadBackLostOnce", false, "lost-byte,frames=access-read,byte=5", true, 0},
+        FaultCase{"ProgramLostReplyOnce", true, "lost-reply,frames=data-write,block=5", true, 0},
+        FaultCase{"ProgramLostReplyAlways", true, "lost-reply,frames=data-write,block=5,times=forever", false, 5},
+        FaultCase{"ProgramErrorReplyOnce", true, "error-reply,frames=control,block=7,code=2", true, 0},
+        FaultCase{"ProgramErrorReplyAlways", true, "error-reply,frames=data-write,block=8,code=3,times=forever",
+                  false, 8},
+        FaultCase{"ProgramLostStatusByteOnce", true, "lost-byte,frames=status,block=4,byte=1", true, 0},
+        FaultCase{"ProgramCorruptStatusByteOnce", true, "corrupt-byte,frames=status,block=4,byte=0", true, 0},
+        FaultCase{"ProgramLateReplyOnce", true, "late-reply,frames=status,block=12,delay=300", true, 0},
+        FaultCase{"ProgramBusyStatusForAWhile", true, "endless-status,block=30,times=90", true, 0},
+        FaultCase{"ProgramEndlessStatus", true, "endless-status,block=30,times=forever", false, 30},
+        FaultCase{"ProgramHangUp", true, "hang-up,frames=data-write,block=20", false, 20},
+        FaultCase{"ProgramBlockNumberRefused", true, "error-reply,frames=block-number,block=7,times=3,code=17",
+                  false, 7}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
+  for (const char* fault : {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
+    SCOPED_TRACE(fault);
+    SimulatedLink link;
+    RadioTransfer transfer(link.driver);
+    const RadioImage source = MakeImage(120, 1, 30);
+    std::copy_n(source.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+    link.radio.AddFault(*ParseFault(fault));
+    RadioImage image;
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ReadImage(image, [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    EXPECT_NE(Block(image.Bytes(), 4), Block(source.Bytes(), 4));
+    EXPECT_FALSE(ChecksumVerifies(image));
+  }
+}
+
+}  // namespace
+}  // namespace pelkova

@@ -1,0 +1,87 @@
+#include "tests/support/simulated_radio.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pelkova::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(ParseFaultTest, ReadsTheKindAndItsSettings) {
+  const std::optional<Fault> fault = ParseFault("late-reply,frames=data-read,block=5,skip=2,times=forever,delay=400");
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->kind, FaultKind::kLateReply);
+  EXPECT_EQ(fault->frames, FrameKind::kDataRead);
+  EXPECT_EQ(fault->block, 5);
+  EXPECT_EQ(fault->skip, 2);
+  EXPECT_EQ(fault->times, kForever);
+  EXPECT_EQ(fault->delay_ms, 400);
+
+  const std::optional<Fault> plain = ParseFault("hang-up");
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->kind, FaultKind::kHangUp);
+  EXPECT_EQ(plain->frames, FrameKind::kAny);
+  EXPECT_EQ(plain->times, 1);
+
+  for (const char* bad : {"", "lost", "lost-reply,frames=nothing", "lost-reply,block", "lost-reply,block=-1",
+                          "error-reply,code=x", "lost-reply,colour=red"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseFault(bad).has_value());
+  }
+}
+
+// Frames fed byte by byte; the answer's bytes, or nothing.
+Bytes Send(SimulatedRadio& radio, const Bytes& frame) {
+  std::optional<RadioAnswer> answer;
+  for (uint8_t byte : frame) {
+    EXPECT_FALSE(answer.has_value()) << "answered before the frame was complete";
+    answer = radio.Receive(byte);
+  }
+  return answer ? answer->bytes : Bytes{};
+}
+
+TEST(SimulatedRadioTest, LetsInOnlyThePatternItKnowsAndGuardsItsBlocks) {
+  SimulatedRadio radio;
+  EXPECT_EQ(Send(radio, {0x82, 0x00, 0x02}), (Bytes{0x43}));  // window read: access denied
+  EXPECT_EQ(Send(radio, {0x41, 0x00, 0x00, 0x06, 1, 2, 3, 4, 5, 6}), (Bytes{0x80}));
+  EXPECT_EQ(Send(radio, {0xC1, 0x00, 0x00, 0x06}), (Bytes{0x00, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9}));
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x04}), (Bytes{0xC3}));  // open access refused
+  Bytes pattern{0x41, 0x00, 0x00, 0x06};
+  pattern.insert(pattern.end(), kDefaultAccessPattern.begin(), kDefaultAccessPattern.end());
+  EXPECT_EQ(Send(radio, pattern), (Bytes{0x80}));
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x04}), (Bytes{0xC0}));
+  EXPECT_TRUE(radio.AccessOpen());
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x01, 64}), (Bytes{0xC2}));  // no block 64
+  EXPECT_EQ(Send(radio, {0x09, 0x00, 0x00, 0x00}), (Bytes{0xC1}));  // no command 9
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x80, 0x04}));
+}
+
+TEST(SimulatedRadioTest, StoresAndFetchesBlocksThroughItsWindowAndShowsBusyPolls) {
+  RadioSettings settings;
+  settings.busy_polls = 2;
+  SimulatedRadio radio(settings);
+  Bytes pattern{0x41, 0x00, 0x00, 0x06};
+  pattern.insert(pattern.end(), kDefaultAccessPattern.begin(), kDefaultAccessPattern.end());
+  Send(radio, pattern);
+  Send(radio, {0x02, 0x00, 0x00, 0x04});
+  Send(radio, {0x02, 0x00, 0x01, 9});
+  Bytes data{0x42, 0x00, 0x02, 32};
+  for (int i = 0; i < 32; ++i) data.push_back(static_cast<uint8_t>(100 + i));
+  EXPECT_EQ(Send(radio, data), (Bytes{0x80}));
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x60}), (Bytes{0xC0}));
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x00, 0x60}));
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x00, 0x60}));
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x80, 0x60}));
+  EXPECT_EQ(radio.StoredBlocks(), (std::vector<int>{9}));
+  EXPECT_EQ(radio.Memory()[9 * 32 + 5], 105);
+  // A frame cut short by a break is forgotten.
+  radio.Receive(0xC2);
+  radio.Receive(0x00);
+  radio.Break();
+  EXPECT_EQ(Send(radio, {0x82, 0x00, 0x07}), (Bytes{0x40, 105}));
+}
+
+}  // namespace
+}  // namespace pelkova::testing

@@ -1,0 +1,155 @@
+// A simulated radio on a pseudo-terminal for end-to-end tests and benches.
+// Prints the device path on standard output, then answers as a radio until
+// SIGINT, SIGTERM or SIGHUP, or until an injected hang-up closes the line.
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/access_pattern.h"
+#include "tests/support/radio_pty.h"
+#include "tests/support/simulated_radio.h"
+
+namespace {
+
+using pelkova::testing::RadioPty;
+using pelkova::testing::SimulatedRadio;
+
+constexpr std::string_view kUsage =
+    "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--memory FILE]\n"
+    "                       [--save FILE] [--link PATH] [--fault FAULT]...\n"
+    "  --pace         every byte takes its time at 10473 baud, both ways\n"
+    "  --access HEX12 the pattern the radio accepts (default 0123456789AB)\n"
+    "  --busy N       status reads that show an action still running\n"
+    "  --memory FILE  the radio's memory at start (raw bytes, up to 2048)\n"
+    "  --save FILE    the radio's memory at the end\n"
+    "  --link PATH    a symbolic link to the device, removed at the end\n"
+    "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
+    "                 [,code=N][,byte=N][,delay=MS]; kinds lost-reply,\n"
+    "                 error-reply, lost-byte, corrupt-byte, late-reply,\n"
+    "                 endless-status, hang-up\n";
+
+struct Arguments {
+  bool paced = false;
+  pelkova::testing::RadioSettings settings;
+  std::string memory_file;
+  std::string save_file;
+  std::string link_path;
+  std::vector<pelkova::testing::Fault> faults;
+};
+
+bool Fail(std::string_view message) {
+  std::cerr << "radio_simulator: " << message << "\n" << kUsage;
+  return false;
+}
+
+bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--pace") {
+      arguments.paced = true;
+      continue;
+    }
+    if (i + 1 >= argc) return Fail("missing value or unknown option: " + std::string(option));
+    const std::string value = argv[++i];
+    if (option == "--access") {
+      const auto pattern = pelkova::ParseAccessPattern(value);
+      if (!pattern) return Fail("--access wants 12 hexadecimal digits");
+      arguments.settings.access_pattern = *pattern;
+    } else if (option == "--busy") {
+      arguments.settings.busy_polls = std::atoi(value.c_str());
+    } else if (option == "--memory") {
+      arguments.memory_file = value;
+    } else if (option == "--save") {
+      arguments.save_file = value;
+    } else if (option == "--link") {
+      arguments.link_path = value;
+    } else if (option == "--fault") {
+      const auto fault = pelkova::testing::ParseFault(value);
+      if (!fault) return Fail("bad fault: " + value);
+      arguments.faults.push_back(*fault);
+    } else {
+      return Fail("unknown option: " + std::string(option));
+    }
+  }
+  return true;
+}
+
+bool LoadMemory(const std::string& path, SimulatedRadio& radio) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const auto memory = radio.Memory();
+  std::copy_n(bytes.begin(), std::min(bytes.size(), memory.size()), memory.begin());
+  return true;
+}
+
+bool SaveMemory(const std::string& path, const SimulatedRadio& radio) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  const auto memory = radio.Memory();
+  file.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  Arguments arguments;
+  if (!ParseArguments(argc, argv, arguments)) return 2;
+
+  SimulatedRadio radio(arguments.settings);
+  if (!arguments.memory_file.empty() && !LoadMemory(arguments.memory_file, radio)) {
+    std::cerr << "radio_simulator: cannot read " << arguments.memory_file << "\n";
+    return 1;
+  }
+  for (const auto& fault : arguments.faults) radio.AddFault(fault);
+
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGHUP);
+  sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
+  const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
+
+  RadioPty::Options options;
+  options.paced = arguments.paced;
+  options.stop_fd = stop_fd;
+  RadioPty line(radio, options);
+  if (const std::string error = line.Open(); !error.empty()) {
+    std::cerr << "radio_simulator: " << error << "\n";
+    return 1;
+  }
+  if (!arguments.link_path.empty()) {
+    unlink(arguments.link_path.c_str());
+    if (symlink(line.DevicePath().c_str(), arguments.link_path.c_str()) != 0) {
+      std::cerr << "radio_simulator: cannot link " << arguments.link_path << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  std::cout << line.DevicePath() << std::endl;
+
+  line.Serve();
+
+  if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
+  if (!arguments.save_file.empty() && !SaveMemory(arguments.save_file, radio)) {
+    std::cerr << "radio_simulator: cannot write " << arguments.save_file << "\n";
+    return 1;
+  }
+  return 0;
+}
