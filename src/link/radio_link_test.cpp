@@ -13,7 +13,7 @@
 #include "messages/key_reader.h"
 #include "platform/byte_order.h"
 #include "platform/memory_console.h"
-#include "shell/date_time.h"
+#include "platform/date_time.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/simulated_link.h"
 #include "tests/support/temp_directory.h"

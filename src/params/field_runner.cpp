@@ -4,7 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "screen/num_str.h"
-#include "shell/date_time.h"
+#include "platform/date_time.h"
 
 namespace pelkova {
 

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "screen/window_manager.h"
-#include "shell/date_time.h"
+#include "platform/date_time.h"
 
 namespace pelkova {
 

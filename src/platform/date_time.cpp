@@ -1,4 +1,4 @@
-#include "shell/date_time.h"
+#include "platform/date_time.h"
 
 #include <string_view>
 
