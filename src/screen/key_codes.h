@@ -35,6 +35,8 @@ inline constexpr KeyCode kRight = 205;
 inline constexpr KeyCode kEnd = 207;
 inline constexpr KeyCode kDown = 208;
 inline constexpr KeyCode kPgDn = 209;
+inline constexpr KeyCode kIns = 210;
+inline constexpr KeyCode kDel = 211;
 inline constexpr KeyCode kExtended = 128;
 }  // namespace key
 

@@ -29,7 +29,11 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       status_(messages_, console_.Video(), windows_.Monochrome()),
       top_line_(console_.Video(), windows_, clock_),
       help_(windows_, messages_, status_, edit_),
-      keys_(console_, status_, help_, edit_, {[this] { IdleStep(); }, [this] { WaitForWork(); }}) {
+      keys_(console_, status_, help_, edit_, {[this] { IdleStep(); }, [this] { WaitForWork(); }}),
+      printer_devices_([this](std::string_view name) {
+        return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath("."));
+      }),
+      configuration_(files_, messages_, edit_, printer_, printer_devices_, names_) {
   printer_.ResetPrinter();
 }
 
@@ -53,10 +57,22 @@ bool Program::Startup() {
   plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
   help_.Start();
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
-  // A cleared configuration names LPT1.
-  printer_device_ = OpenPrinterDevice("LPT1", getenv_, clock_, files_.HostPath("."));
-  printer_.SetDevice(printer_device_.get());
+  LoadConfiguration();
   return true;
+}
+
+void Program::LoadConfiguration() {
+  const std::string here = ".\\" + std::string(kConfigFileName);
+  if (!configuration_.LoadConfig(here) && !configuration_.LoadConfig(BesideProgram(program_path_, kConfigFileName))) {
+    SaveConfiguration();
+  }
+  configuration_.ApplyConfig();
+}
+
+// The message box of the moment: Startup's, or the one created with the other windows.
+void Program::SaveConfiguration() {
+  MessageBoxes boxes(windows_, keys_, status_, edit_, messages_, *program_windows_.message_box);
+  configuration_.SaveConfig(boxes);
 }
 
 void Program::CreateWindows() {
@@ -86,9 +102,7 @@ void Program::WaitForWork() {
   console_.Wait(request);
 }
 
-std::vector<std::string> Program::PrinterReport() const {
-  return printer_device_ ? printer_device_->Report() : std::vector<std::string>{};
-}
+std::vector<std::string> Program::PrinterReport() const { return printer_devices_.Report(); }
 
 void Program::Run() {
   control_mode_ = ControlMode::kC;
@@ -96,12 +110,13 @@ void Program::Run() {
   CreateWindows();
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
-                       [this] { top_line_.ShowClock(); }});
+                       [this] { top_line_.ShowClock(); }, files_, configuration_, names_});
   workspace.RunMainScreen();
   Stop();
 }
 
 void Program::Stop() {
+  if (configuration_.ConfigChanged()) SaveConfiguration();
   windows_.HideTopWindow();
   windows_.ClearScreen(console_.StartAttribute());
 }

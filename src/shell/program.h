@@ -3,11 +3,11 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "channels/frequency_plan.h"
+#include "files/data_file_names.h"
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
@@ -18,10 +18,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/printer_device.h"
 #include "print/printer_queue.h"
 #include "screen/edit_state.h"
 #include "screen/window_manager.h"
+#include "shell/configuration.h"
+#include "shell/printer_devices.h"
 #include "shell/program_windows.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
@@ -56,6 +57,8 @@ class Program {
   const ProgramWindows& ProgramWindowSet() const { return program_windows_; }
 
   PrinterQueue& Printer() { return printer_; }
+  Configuration& Config() { return configuration_; }
+  const DataFileNames& Names() const { return names_; }
   // Where each report went and what could not be printed, for standard error at exit.
   std::vector<std::string> PrinterReport() const;
 
@@ -66,6 +69,10 @@ class Program {
  private:
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
+  // The configuration of the current directory, else the one beside the
+  // program; without either, the cleared record is saved for the next start.
+  void LoadConfiguration();
+  void SaveConfiguration();
   void WaitForWork();
   void Stop();
 
@@ -87,8 +94,10 @@ class Program {
   WorkingCopies working_;
   FrequencyPlan plan_;
   ControlMode control_mode_ = ControlMode::kC;
-  std::unique_ptr<PrinterDevice> printer_device_;
+  DataFileNames names_;
+  PrinterDevices printer_devices_;
   PrinterQueue printer_;
+  Configuration configuration_;
 };
 
 }  // namespace pelkova

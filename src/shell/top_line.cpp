@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "channels/templates.h"
 #include "shell/version.h"
 
 namespace pelkova {
@@ -26,7 +27,7 @@ void TopLine::Paint(std::string_view title) {
   version += kVersion;
   version += " ";
   windows_.TopLineWrite(33, 6, version);
-  windows_.TopLineWrite(kModeFieldColumn, kModeFieldWidth, "       EDIT");
+  windows_.TopLineWrite(kModeFieldColumn, kModeFieldWidth, kEditModeText);
   TakeSnapshot();
   ShowClock();
 }

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "channels/channel_frequencies.h"
+#include "screen/field_enabled.h"
 #include "shell/main_screen.h"
+#include "shell/top_line.h"
 
 namespace pelkova {
 
 namespace {
 
 constexpr int kResetQuestion = 151;
+constexpr int kModelShift = 6;  // of header byte 30
 
 }  // namespace
 
@@ -33,16 +36,39 @@ Workspace::Workspace(const WorkspaceParts& parts)
               [this](bool transmit) { frequency_.EditFrequencyField(transmit ? Direction::kTransmit : Direction::kReceive); },
               parts.control_mode),
       screen_(parts.windows, parts.status, parts.messages, parts.edit, state_, parts.set.pages,
-              {[this](int field) { runner_.RunEditor(field); }, [this] { dispatcher_.DispatchKey(); }, [] {},
-               [this] { quit_.ConfirmQuit(state_); }, parts.show_clock}),
+              {[this](int field) { runner_.RunEditor(field); }, [this] { dispatcher_.DispatchKey(); },
+               [this] { table_.ChannelTable(); }, [this] { quit_.ConfirmQuit(state_); }, parts.show_clock}),
+      table_({parts.windows, parts.status, parts.messages, parts.keys, boxes_, store_, parts.image, parts.working,
+              parts.plan, screen_, state_, *parts.set.channel_table}),
+      templates_(parts.status, parts.edit, screen_,
+                 [this](std::string_view text) {
+                   parts_.windows.TopLineWrite(kModeFieldColumn, kModeFieldWidth, text);
+                 }),
       dispatcher_(screen_, state_, parts.edit, Operations()),
       keyboard_(parts.console),
       quit_(parts.windows, parts.messages, parts.status, boxes_, keyboard_, parts.printer, *parts.set.message_box,
-            {parts.idle_step, parts.wait}) {}
+            {parts.idle_step, parts.wait}),
+      selector_({parts.windows, parts.keys, parts.status, parts.messages, parts.edit, fields_, boxes_, parts.files,
+                 *parts.set.file_list, *parts.set.delete_confirm, parts.names,
+                 [this](std::string_view mask) { parts_.configuration.StoreDataFileMask(mask); }}),
+      data_files_({parts.windows, parts.status, parts.messages, parts.edit, boxes_, parts.files, *parts.set.file_name,
+                   selector_, parts.names, parts.image, state_}),
+      config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
+                     parts.configuration) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;
   operations.reset_image = [this] { ResetByUser(); };
+  operations.save_data_file = [this] { SaveDataFileByUser(); };
+  operations.load_data_file = [this] { LoadDataFileByUser(); };
+  operations.configuration_screen = [this] { config_screen_.Run(); };
+  operations.save_config = [this] { parts_.configuration.SaveConfig(boxes_); };
+  operations.channel_table = [this] { table_.ChannelTable(); };
+  operations.toggle_template_mode = [this] { templates_.ToggleTemplateMode(); };
+  operations.all_fields_off = [this] { templates_.SetAllFields(false); };
+  operations.all_fields_on = [this] { templates_.SetAllFields(true); };
+  operations.toggle_current_field = [this] { templates_.ToggleCurrentField(); };
+  operations.show_last_update = [this] { templates_.ShowLastUpdate(); };
   return operations;
 }
 
@@ -51,6 +77,25 @@ void Workspace::ResetByUser() {
   ResetImage(false, parts_.image, parts_.working, parts_.edit.FieldMask);
   parts_.plan.ResetPlan(parts_.working.WorkingHeader[header::kPlanAndModel]);
   state_.RedrawRequest = true;
+}
+
+void Workspace::SaveDataFileByUser() {
+  store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  data_files_.DataFileDialog(false);
+}
+
+// The working copies move to the first channel of whatever image is now in
+// memory, also after Esc or a refused file; the screen is drawn again so
+// that no field still shows a value of the channel left behind.
+void Workspace::LoadDataFileByUser() {
+  store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  data_files_.DataFileDialog(true);
+  parts_.plan.FollowImage(parts_.image.Bytes().first(kHeaderSize));
+  parts_.working.CurrentChannelIndex = 0;
+  LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
+  parts_.edit.Model = static_cast<uint8_t>(parts_.working.WorkingHeader[header::kPlanAndModel] >> kModelShift);
+  state_.RedrawRequest = true;
+  if (!FieldEnabled(parts_.edit, parts_.edit.CurrentField)) screen_.MoveField(1);
 }
 
 void Workspace::RunMainScreen() {

@@ -5,9 +5,13 @@
 
 #include <functional>
 
+#include "channels/channel_table.h"
 #include "channels/frequency_field.h"
 #include "channels/frequency_plan.h"
+#include "channels/templates.h"
 #include "channels/working_copies_store.h"
+#include "files/data_file_dialog.h"
+#include "files/file_selector.h"
 #include "messages/key_reader.h"
 #include "params/field_editors.h"
 #include "params/field_runner.h"
@@ -20,6 +24,8 @@
 #include "print/printer_queue.h"
 #include "screen/field_input.h"
 #include "screen/message_box.h"
+#include "shell/config_screen.h"
+#include "shell/configuration.h"
 #include "shell/dispatcher.h"
 #include "shell/program_windows.h"
 #include "shell/quit_confirmation.h"
@@ -43,6 +49,9 @@ struct WorkspaceParts {
   std::function<void()> idle_step;
   std::function<void()> wait;
   std::function<void()> show_clock;
+  const DosFiles& files;
+  Configuration& configuration;
+  DataFileNames& names;
 };
 
 class Workspace {
@@ -59,6 +68,8 @@ class Workspace {
  private:
   DispatchOperations Operations();
   void ResetByUser();
+  void SaveDataFileByUser();
+  void LoadDataFileByUser();
 
   WorkspaceParts parts_;
   ParameterScreenState state_;
@@ -71,9 +82,14 @@ class Workspace {
   WorkingCopiesStore store_;
   FieldRunner runner_;
   ParameterScreen screen_;
+  ChannelTableEditor table_;
+  Templates templates_;
   Dispatcher dispatcher_;
   DosKeyboard keyboard_;
   QuitConfirmation quit_;
+  FileSelector selector_;
+  DataFiles data_files_;
+  ConfigScreen config_screen_;
 };
 
 }  // namespace pelkova

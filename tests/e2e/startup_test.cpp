@@ -102,7 +102,7 @@ TEST_F(StartupTest, OtherKeysDoNotQuit) {
   TmuxSession session(InOtherDirectory());
   ASSERT_TRUE(session.Started()) << session.Error();
   ASSERT_TRUE(session.WaitForText(kTitle)) << session.Capture();
-  ASSERT_TRUE(session.SendKeys({"a", "Enter", "C-c", "C-z", "Up", "F7", "F8"}));
+  ASSERT_TRUE(session.SendKeys({"a", "Enter", "C-c", "C-z", "Up"}));
   ASSERT_TRUE(session.WaitForText("2.01"));
   EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(300)).has_value());
   ASSERT_TRUE(session.SendKeys({"Escape"}));

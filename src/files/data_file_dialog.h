@@ -1,0 +1,50 @@
+#pragma once
+// Saving the radio image with the template to a data file (F2) and loading
+// both back (F3): the dialog that names the file and the messages around
+// it. A save replaces an existing file only once the new one is complete; a
+// load takes nothing unless the whole file is sound.
+
+#include <string_view>
+
+#include "files/file_selector.h"
+#include "params/parameter_screen.h"
+#include "params/radio_image.h"
+
+namespace pelkova {
+
+struct DataFileParts {
+  WindowManager& windows;
+  StatusLine& status;
+  const MessageStore& messages;
+  EditState& edit;
+  MessageBoxes& boxes;
+  const DosFiles& files;
+  Window& dialog_window;
+  FileSelector& selector;
+  DataFileNames& names;
+  RadioImage& image;
+  ParameterScreenState& state;
+};
+
+class DataFiles {
+ public:
+  explicit DataFiles(const DataFileParts& parts) : parts_(parts) {}
+
+  void DataFileDialog(bool load);
+  void SaveDataFile(std::string_view name);
+  void LoadDataFile(std::string_view name);
+  // Stores the image checksum and writes the file. True when all of it is
+  // in place; a failed write leaves an earlier file of that name as it was.
+  bool WriteDataFile(std::string_view name);
+  // kDataFileOk when the file was taken, or when the user kept unsaved
+  // changes and nothing was read; else a DOS result code or kNotADataFile,
+  // with the image and the mask as they were.
+  int ReadDataFile(std::string_view name);
+  // Whether saving under name would replace a file.
+  bool FileExists(std::string_view name) const;
+
+ private:
+  DataFileParts parts_;
+};
+
+}  // namespace pelkova
