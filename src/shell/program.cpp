@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "platform/printer_targets.h"
@@ -33,7 +34,9 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       printer_devices_([this](std::string_view name) {
         return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath("."));
       }),
-      configuration_(files_, messages_, edit_, printer_, printer_devices_, names_) {
+      configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
+      serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(),
+              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
   printer_.ResetPrinter();
 }
 
@@ -94,9 +97,10 @@ void Program::IdleStep() {
 
 // Blocks until a key arrives, the clock's next second is due or the printer
 // can take more; not at all while queued text can go out at once.
-void Program::WaitForWork() {
-  WaitRequest request;
-  request.timeout_ms = printer_.NeedsIdleSteps() ? 0 : (100 - clock_.Now().hundredths) * 10;
+void Program::WaitForWork(const WaitRequest& extra) {
+  WaitRequest request = extra;
+  const int clock_ms = printer_.NeedsIdleSteps() ? 0 : (100 - clock_.Now().hundredths) * 10;
+  request.timeout_ms = extra.timeout_ms < 0 ? clock_ms : std::min(extra.timeout_ms, clock_ms);
   const WatchedDescriptor printer = printer_.Watch();
   if (printer.fd >= 0) request.watch.push_back(printer);
   console_.Wait(request);
@@ -110,7 +114,8 @@ void Program::Run() {
   CreateWindows();
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
-                       [this] { top_line_.ShowClock(); }, files_, configuration_, names_});
+                       [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
+                       top_line_.ClockSlot(), clock_});
   workspace.RunMainScreen();
   Stop();
 }

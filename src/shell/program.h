@@ -8,6 +8,7 @@
 
 #include "channels/frequency_plan.h"
 #include "files/data_file_names.h"
+#include "link/serial_driver.h"
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
@@ -18,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/serial_port.h"
 #include "print/printer_queue.h"
 #include "screen/edit_state.h"
 #include "screen/window_manager.h"
@@ -73,7 +75,8 @@ class Program {
   // program; without either, the cleared record is saved for the next start.
   void LoadConfiguration();
   void SaveConfiguration();
-  void WaitForWork();
+  // Blocks until a key, the clock's next second, the printer, or what extra asks for.
+  void WaitForWork(const WaitRequest& extra = {});
   void Stop();
 
   Console& console_;
@@ -98,6 +101,8 @@ class Program {
   PrinterDevices printer_devices_;
   PrinterQueue printer_;
   Configuration configuration_;
+  DeviceSerialPorts serial_ports_;
+  SerialDriver serial_;
 };
 
 }  // namespace pelkova

@@ -4,7 +4,9 @@
 
 #include "channels/channel_frequencies.h"
 #include "screen/field_enabled.h"
+#include "print/channel_report.h"
 #include "shell/main_screen.h"
+#include "shell/version.h"
 #include "shell/top_line.h"
 
 namespace pelkova {
@@ -54,7 +56,9 @@ Workspace::Workspace(const WorkspaceParts& parts)
       data_files_({parts.windows, parts.status, parts.messages, parts.edit, boxes_, parts.files, *parts.set.file_name,
                    selector_, parts.names, parts.image, state_}),
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
-                     parts.configuration) {}
+                     parts.configuration),
+      link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
+            parts.serial, parts.image, parts.clock, AccessPatternFromEnvironment()) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;
@@ -69,6 +73,9 @@ DispatchOperations Workspace::Operations() {
   operations.all_fields_on = [this] { templates_.SetAllFields(true); };
   operations.toggle_current_field = [this] { templates_.ToggleCurrentField(); };
   operations.show_last_update = [this] { templates_.ShowLastUpdate(); };
+  operations.program_radio = [this] { ProgramRadioByUser(); };
+  operations.read_radio = [this] { ReadRadioByUser(); };
+  operations.print_report = [this] { PrintReportByUser(); };
   return operations;
 }
 
@@ -90,6 +97,36 @@ void Workspace::SaveDataFileByUser() {
 void Workspace::LoadDataFileByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
   data_files_.DataFileDialog(true);
+  AfterLoad();
+}
+
+void Workspace::ProgramRadioByUser() {
+  store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  if (link_.ProgramRadio(parts_.configuration.SerialPortChoice()) == LinkOutcome::kCompleted) {
+    state_.ImageModified = false;
+  }
+  LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
+}
+
+void Workspace::ReadRadioByUser() {
+  store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  if (link_.ReadRadio(parts_.configuration.SerialPortChoice(), state_.ImageModified) == LinkOutcome::kCompleted) {
+    state_.ImageModified = false;
+  }
+  AfterLoad();
+}
+
+void Workspace::PrintReportByUser() {
+  store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  const Configuration& config = parts_.configuration;
+  ChannelReport({parts_.image, parts_.plan, parts_.messages, parts_.today, kVersion},
+                {config.ReportText(0), config.ReportText(1), config.ReportText(2), config.ReportText(3),
+                 config.PageLength()},
+                parts_.printer);
+  LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
+}
+
+void Workspace::AfterLoad() {
   parts_.plan.FollowImage(parts_.image.Bytes().first(kHeaderSize));
   parts_.working.CurrentChannelIndex = 0;
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);

@@ -24,6 +24,9 @@
 #include "print/printer_queue.h"
 #include "screen/field_input.h"
 #include "screen/message_box.h"
+#include "link/radio_link.h"
+#include "link/serial_driver.h"
+#include "platform/date_time.h"
 #include "shell/config_screen.h"
 #include "shell/configuration.h"
 #include "shell/dispatcher.h"
@@ -52,6 +55,9 @@ struct WorkspaceParts {
   const DosFiles& files;
   Configuration& configuration;
   DataFileNames& names;
+  SerialDriver& serial;
+  const DateTimeRecord& today;
+  const Clock& clock;
 };
 
 class Workspace {
@@ -70,6 +76,12 @@ class Workspace {
   void ResetByUser();
   void SaveDataFileByUser();
   void LoadDataFileByUser();
+  void ProgramRadioByUser();
+  void ReadRadioByUser();
+  void PrintReportByUser();
+  // What F3 and F6 do after the image was replaced (or not): the working
+  // copies move to the first channel of what is now in memory.
+  void AfterLoad();
 
   WorkspaceParts parts_;
   ParameterScreenState state_;
@@ -90,6 +102,7 @@ class Workspace {
   FileSelector selector_;
   DataFiles data_files_;
   ConfigScreen config_screen_;
+  RadioLink link_;
 };
 
 }  // namespace pelkova
