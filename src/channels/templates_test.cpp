@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_directory.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,7 +194,8 @@ class TemplatesProgramTest : public ::testing::Test {
 
   MemoryConsole console_;
   SettableClock clock_;
-  DosFiles files_{::testing::TempDir()};
+  testing::TempDirectory directory_;
+  DosFiles files_{directory_.Path().string()};
 };
 
 TEST_F(TemplatesProgramTest, AllFieldsOffLocksEveryFieldAndAllOnGivesThemBack) {

@@ -16,32 +16,11 @@
 #include "files/file_selector.h"
 #include "messages/help_viewer.h"
 #include "platform/memory_console.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova::testing {
-
-// Writes to regular files beyond a size fail with EFBIG while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_limit_);
-    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_limit_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_limit_);
-    std::signal(SIGXFSZ, saved_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_limit_{};
-  void (*saved_handler_)(int) = SIG_DFL;
-};
 
 inline constexpr int kDeleteFailedText = 35;
 

@@ -12,7 +12,6 @@ namespace pelkova {
 namespace {
 
 constexpr uint8_t kModelMask = 0xC0;
-constexpr int kModelShift = 6;
 constexpr int kModelWidth = 6;
 constexpr int kFrequencyPlanWidth = 8;
 constexpr int kChoicePairWidth = 4;
@@ -42,7 +41,7 @@ void ParameterEditors::ChoiceEditor(int col, int row, int width, int message, ui
 void ParameterEditors::ModelEditor(int col, int row, int& resume_field) {
   uint8_t& byte = working_.WorkingHeader[header::kPlanAndModel];
   ChoiceEditor(col, row, kModelWidth, kModelMessage, kModelMask, byte);
-  state_.Model = static_cast<uint8_t>(byte >> kModelShift);
+  state_.Model = static_cast<uint8_t>(byte >> header::kModelShift);
   if (state_.ScreenValid) return;
   // A display pass under way already shows every field for the model as it
   // stands; restarting it would lose the field at which editing resumes.

@@ -11,7 +11,6 @@ namespace pelkova {
 namespace {
 
 constexpr int kPowerOnWidth = 4;
-constexpr uint8_t kSaveBit = 0x02;  // of header byte 26: the radio starts on the channel last used
 constexpr std::string_view kSaveText = "Save";
 const CharacterSet kDigitsAndLetters = kDigits | CharacterSet::Range('A', 'Z');
 // The group number, 1 to 16, has one bit more than the index it stands for.
@@ -25,7 +24,7 @@ void ParameterEditors::PowerOnChannelEditor(int col, int row) {
   const int channels = std::max(image_.ChannelCount(), 1);
   // The second round only shows what the first one left.
   for (int round = 0; round < 2; ++round) {
-    std::string text = (h[header::kOptions26] & kSaveBit) != 0 ? std::string(kSaveText)
+    std::string text = (h[header::kOptions26] & header::kPowerOnSaveBit) != 0 ? std::string(kSaveText)
                                                                : std::to_string(h[header::kPowerOnChannel] + 1);
     if (round == 0 && state_.EditPass) {
       fields_.FieldInput(col, row, kPowerOnWidth, kDigitsAndLetters, text);
@@ -35,10 +34,10 @@ void ParameterEditors::PowerOnChannelEditor(int col, int row) {
     if (IsDecimalNumber(text)) {
       const int64_t n = std::clamp<int64_t>(EnteredNumber(text), 1, channels);
       h[header::kPowerOnChannel] = static_cast<uint8_t>(n - 1);
-      h[header::kOptions26] = static_cast<uint8_t>(h[header::kOptions26] & ~kSaveBit);
+      h[header::kOptions26] = static_cast<uint8_t>(h[header::kOptions26] & ~header::kPowerOnSaveBit);
     } else {
       h[header::kPowerOnChannel] = 0;
-      h[header::kOptions26] = static_cast<uint8_t>(h[header::kOptions26] | kSaveBit);
+      h[header::kOptions26] = static_cast<uint8_t>(h[header::kOptions26] | header::kPowerOnSaveBit);
     }
   }
 }

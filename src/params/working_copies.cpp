@@ -7,7 +7,6 @@ namespace pelkova {
 namespace {
 
 constexpr uint8_t kPlanBaseDefault = 0x80;
-constexpr uint8_t kPowerOnSave = 0x02;
 constexpr uint8_t kAddressOff = 0xF0;
 
 }  // namespace
@@ -25,7 +24,7 @@ void ResetImage(bool at_startup, RadioImage& image, WorkingCopies& working, Fiel
   Write12(working.WorkingChannel, channel::kTxOffset, channel::kNoFrequency);
   Write12(working.WorkingChannel, channel::kRxOffset, channel::kNoFrequency);
   if (at_startup) {
-    working.WorkingHeader[header::kOptions26] = kPowerOnSave;
+    working.WorkingHeader[header::kOptions26] = header::kPowerOnSaveBit;
     working.WorkingGroup[group::kAddressOff] = kAddressOff;
   }
 }

@@ -237,6 +237,8 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
   file = DosFile();
   DosPathParts parts = SplitDosPath(dos_path);
   if (parts.components.empty()) return kDosPathNotFound;
+  // A mask is no name: DOS made no file called "*.DAT".
+  if (parts.components.back().find_first_of("*?") != std::string::npos) return kDosPathNotFound;
   std::string target = ResolveHostPath(base_directory_, parts);
 
   struct stat existing;

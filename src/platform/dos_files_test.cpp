@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "tests/support/file_size_limit.h"
 
 namespace pelkova {
 namespace {
+
+using testing::FileSizeLimit;
 
 namespace fs = std::filesystem;
 
@@ -36,27 +39,6 @@ std::string ReadAll(DosFile& file) {
     if (count < chunk.size()) return text;
   }
 }
-
-// Makes writes to regular files beyond a size fail with EFBIG, the way a full
-// disk makes them fail, for as long as it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_limit_);
-    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_limit_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_limit_);
-    signal(SIGXFSZ, saved_handler_);
-  }
-
- private:
-  rlimit saved_limit_{};
-  sighandler_t saved_handler_ = SIG_DFL;
-};
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -169,6 +151,11 @@ TEST_F(DosFilesTest, ANewFileGetsItsNameAsTypedAndAReplacedOneKeepsItsOwn) {
   EXPECT_EQ(Listing("sub"), (std::vector<std::string>{"NewFile.Dat", "old.dat"}));
   EXPECT_EQ(Contents("sub/NewFile.Dat"), "new");
   EXPECT_EQ(Contents("sub/old.dat"), "replaced");
+}
+
+TEST_F(DosFilesTest, AMaskIsNoNameForANewFile) {
+  for (const char* mask : {"*.DAT", "RADIO?.DAT", "sub\\*"}) EXPECT_EQ(WriteFile(mask, "x"), kDosPathNotFound) << mask;
+  EXPECT_TRUE(Listing(".").empty());
 }
 
 TEST_F(DosFilesTest, ReportsAMissingFileAndAMissingDirectoryApart) {

@@ -11,7 +11,6 @@
 namespace pelkova {
 namespace {
 
-constexpr uint8_t kPowerOnSaveBit = 0x02;  // of header byte 26
 constexpr std::string_view kPowerOnSaveText = "Save";
 constexpr int kStatusNumberShift = 5;  // of the group's status tone gap byte
 constexpr std::string_view kRepeatText = " /R";
@@ -42,7 +41,7 @@ std::string ReportValue(const ReportEntry& entry, const ReportRecords& records, 
       value = Number(ReadBig16(record, d.offset));
       break;
     case FieldKind::kPowerOnChannel:
-      value = (record[header::kOptions26] & kPowerOnSaveBit) != 0 ? std::string(kPowerOnSaveText) : Number(byte + 1);
+      value = (record[header::kOptions26] & header::kPowerOnSaveBit) != 0 ? std::string(kPowerOnSaveText) : Number(byte + 1);
       break;
     case FieldKind::kBits:
       value = Number(Nearest(bits * d.scale));

@@ -12,6 +12,7 @@
 #include "channels/templates.h"
 #include "platform/memory_console.h"
 #include "shell/program.h"
+#include "tests/support/temp_directory.h"
 
 namespace pelkova {
 namespace {
@@ -67,7 +68,8 @@ TEST(ChannelTableMonkeyTest, RandomKeysKeepTheChannelAndGroupInvariants) {
     SCOPED_TRACE(seed);
     MemoryConsole console;
     SettableClock clock;
-    const DosFiles files(::testing::TempDir());
+    const testing::TempDirectory directory;
+    const DosFiles files(directory.Path().string());
     Program program(Host{console, clock, files, [](const char*) -> const char* { return nullptr; }},
                     (bin / "PELKOVA.EXE").string(), {});
     ASSERT_TRUE(program.Startup());

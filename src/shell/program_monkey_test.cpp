@@ -8,6 +8,7 @@
 
 #include "platform/memory_console.h"
 #include "shell/program.h"
+#include "tests/support/temp_directory.h"
 
 namespace pelkova {
 namespace {
@@ -37,7 +38,8 @@ TEST(ProgramMonkeyTest, RandomKeysNeverBreakTheProgramOrTheImage) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     MemoryConsole console;
     SettableClock clock;
-    const DosFiles files(::testing::TempDir());
+    const testing::TempDirectory directory;
+    const DosFiles files(directory.Path().string());
     Program program(Host{console, clock, files, [](const char*) -> const char* { return nullptr; }},
                     (bin / "PELKOVA.EXE").string(), {});
     ASSERT_TRUE(program.Startup());

@@ -14,7 +14,6 @@ namespace pelkova {
 namespace {
 
 constexpr int kResetQuestion = 151;
-constexpr int kModelShift = 6;  // of header byte 30
 
 }  // namespace
 
@@ -130,7 +129,7 @@ void Workspace::AfterLoad() {
   parts_.plan.FollowImage(parts_.image.Bytes().first(kHeaderSize));
   parts_.working.CurrentChannelIndex = 0;
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
-  parts_.edit.Model = static_cast<uint8_t>(parts_.working.WorkingHeader[header::kPlanAndModel] >> kModelShift);
+  parts_.edit.Model = static_cast<uint8_t>(parts_.working.WorkingHeader[header::kPlanAndModel] >> header::kModelShift);
   state_.RedrawRequest = true;
   if (!FieldEnabled(parts_.edit, parts_.edit.CurrentField)) screen_.MoveField(1);
 }
