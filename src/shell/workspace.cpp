@@ -103,6 +103,8 @@ void Workspace::ProgramRadioByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
   if (link_.ProgramRadio(parts_.configuration.SerialPortChoice()) == LinkOutcome::kCompleted) {
     state_.ImageModified = false;
+    // The date of this programming is in the image now; field 0 shows it.
+    state_.RedrawRequest = true;
   }
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
 }

@@ -1,0 +1,486 @@
+// The real program against a simulated radio on a pseudo-terminal: F6 reads
+// the radio and F2 saves exactly what was read, F5 programs an edited image
+// stamped with today's date; a missing device, a wrong or missing access
+// pattern and a radio that goes silent end in the link failure message, and
+// the program goes on as before.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "channels/channel_list.h"
+#include "channels/channel_records.h"
+#include "channels/frequency_plan.h"
+#include "files/data_file.h"
+#include "params/field_codecs.h"
+#include "params/radio_image.h"
+#include "params/signalling_codes.h"
+#include "params/working_copies.h"
+#include "platform/byte_order.h"
+#include "platform/clock.h"
+#include "platform/date_time.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_session.h"
+#include "tests/support/temp_directory.h"
+
+namespace pelkova {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::ProgramSession;
+using testing::TempDirectory;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kProgram = std::string(PELKOVA_BIN_DIR) + "/pelkova";
+const std::string kSimulator = std::string(PELKOVA_BIN_DIR) + "/radio_simulator";
+const std::string kAccess = "0123456789AB";
+const std::string kWrongAccess = "A1B2C3D4E5F6";
+
+// The simulated radio's memory: 64 blocks of 32 bytes. What lies beyond the
+// image is filled with a byte of its own, so that a run that writes too much
+// or too little shows.
+constexpr size_t kRadioMemorySize = 2048;
+constexpr uint8_t kUnusedMemory = 0xEE;
+
+// Texts the program shows, from its message file.
+constexpr std::string_view kConnecting = "Connecting to the radio...";             // 100
+constexpr std::string_view kReading = "Reading the radio...";                     // 101
+constexpr std::string_view kProgramming = "Programming the radio...";             // 102
+constexpr std::string_view kReadDone = "The radio has been read successfully.";   // 133
+constexpr std::string_view kProgramDone = "The radio has been programmed successfully.";  // 134
+constexpr std::string_view kContinue = "Press Space or Esc to continue.";         // 140
+constexpr std::string_view kLinkFailed = "The link to the radio failed.";         // 141
+constexpr std::string_view kWrongChecksum = "have a wrong";                       // 73
+constexpr std::string_view kUnsavedChanges = "The radio data have unsaved changes.";  // 159
+constexpr std::string_view kAccessMissing = "Set PELKOVA_ACCESS";
+constexpr std::string_view kFileName = "File name";
+
+// Places on the screen: the value columns of the front page (page 0, left)
+// and of page 1 (General timing, right), and the channel table's rows.
+constexpr size_t kLeftValueColumn = 27;
+constexpr size_t kRightValueColumn = 67;
+constexpr size_t kValueWidth = 9;
+constexpr int kDateRow = 4;       // field 0
+constexpr int kRadioIdRow = 6;    // field 2
+constexpr int kPttLeadInRow = 4;  // field 18
+constexpr int kFirstChannelRow = 12;
+
+// Header bytes the known image sets: the radio ID (field 2), the PTT
+// lead-in delay (field 18, in tens of ms), and the bytes of fields whose
+// lowest value is not 0.
+constexpr size_t kRadioIdOffset = 2;
+constexpr size_t kPttLeadInOffset = 16;
+constexpr size_t kStatusDelayOffset = 18;  // field 20
+constexpr size_t kHeaderTone1Offset = 10;  // field 36; the high nibble is field 38
+constexpr size_t kHeaderTone2Offset = 12;  // field 37
+constexpr size_t kShortTimes29 = 29;       // low nibble: field 39
+constexpr size_t kTenths35 = 35;           // high nibble: field 46
+
+constexpr uint16_t kRadioId = 4711;
+constexpr uint16_t kEditedRadioId = 1234;
+constexpr DateTimeRecord kLastProgrammed{.day = 15, .month = 3, .years = 2024 - 1980};
+
+// A radio as a dealer left it: three channels in two groups, the third with
+// a longer encoder tone, a radio ID, a PTT lead-in delay of 50 ms and the
+// date of its last programming. Every other value is one the screens show
+// as it stands (the lowest where a field has a lowest value), so that the
+// program keeps every byte as it was read.
+RadioImage KnownImage() {
+  RadioImage image;
+  WorkingCopies working;
+  FieldMaskBits mask{};
+  FrequencyPlan plan;
+  ResetImage(true, image, working, mask);
+  ImageHeader& h = working.WorkingHeader;
+  WriteBig16(h, kRadioIdOffset, kRadioId);
+  h[kPttLeadInOffset] = 5;
+  h[kStatusDelayOffset] = 2;
+  h[kHeaderTone1Offset] = 0x10;
+  Write12(h, kHeaderTone1Offset, kLowestHeaderToneDivider);
+  Write12(h, kHeaderTone2Offset, kLowestHeaderToneDivider);
+  h[kShortTimes29] = 0x02;
+  h[kTenths35] = 0x10;
+  GroupRecord& g = working.WorkingGroup;
+  Write12(g, group::kAlertToneDivider, kHighestGroupToneDivider);
+  g[group::kEncoderFirstTone] = 1;
+  g[group::kEncoderToneLength] = 1;
+  g[group::kDecoderFirstTone] = 1;
+  g[group::kDecoderToneLength] = 1;
+  g[group::kDecoderHoldTime] = 3;
+  StoreSelcall("OFF", g, group::kAddressOff);
+  StoreWorkingCopies(image, working, plan, 0);
+
+  InsertChannel(image, 0);
+  InsertChannel(image, 0);
+  LoadWorkingCopies(image, working, 2);
+  working.WorkingGroup[group::kEncoderToneLength] = 14;
+  StoreWorkingCopies(image, working, plan, 2);
+  RenumberDisplays(image);
+  WriteLittle16(image.Bytes(), header::kDate, PackDate(kLastProgrammed));
+  image.ComputeChecksum(true);
+  return image;
+}
+
+// The image's T bytes at the start of the radio's memory.
+std::vector<uint8_t> RadioMemory(const RadioImage& image) {
+  std::vector<uint8_t> memory(kRadioMemorySize, kUnusedMemory);
+  const auto bytes = image.Bytes().first(image.TotalSize());
+  std::copy(bytes.begin(), bytes.end(), memory.begin());
+  return memory;
+}
+
+// Where two byte strings differ, for a failure message.
+std::string Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  int shown = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()) && shown < 16; ++i) {
+    if (a[i] == b[i]) continue;
+    text += "; at " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " + std::to_string(b[i]);
+    ++shown;
+  }
+  return text;
+}
+
+// The two checksum bytes as the program shows them: the byte at S first,
+// each byte high digit first.
+std::string ChecksumDigits(const RadioImage& image) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (size_t at = image.ImageSize(); at < image.TotalSize(); ++at) {
+    text += kDigits[image[at] >> 4];
+    text += kDigits[image[at] & 0x0F];
+  }
+  return text;
+}
+
+uint16_t Today() { return PackDate(RecordOf(SystemClock().Now())); }
+
+// Sets or clears a variable of this process for the programs it starts,
+// and puts it back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+class RadioLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // The simulated radio holding memory, on a pseudo-terminal of its own.
+  void StartRadio(const std::vector<uint8_t>& memory, const std::vector<std::string>& options = {}) {
+    radio_files_.WriteFile("memory.bin", memory);
+    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--memory", radio_files_.Join("memory.bin"),
+                                        "--save", radio_files_.Join("saved.bin")};
+    command.insert(command.end(), options.begin(), options.end());
+    radio_.emplace(command);
+    ASSERT_TRUE(radio_->Started()) << radio_->Error();
+    const std::optional<std::string> device = radio_->ReadLine();
+    ASSERT_TRUE(device && device->starts_with("/dev/")) << "the simulator named no device";
+    device_ = *device;
+  }
+
+  // The radio's memory as it was when it stopped.
+  std::vector<uint8_t> StopRadio() {
+    EXPECT_EQ(radio_->Stop(SIGTERM), 0);
+    return radio_files_.ReadFile("saved.bin");
+  }
+
+  void StartProgram(const Environment& environment) {
+    program_.emplace(kProgram, ProgramSession::Options{{}, environment});
+    ASSERT_TRUE(program_->Started()) << program_->Error();
+  }
+  void StartProgramOnRadio() { StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", kAccess}}); }
+
+  TmuxSession& Session() { return program_->Session(); }
+  std::string Screen() { return program_->Error(); }
+  bool Shows(std::string_view text, TmuxSession::Duration timeout = TmuxSession::kDefaultTimeout) {
+    return Session().WaitForText(text, timeout);
+  }
+  bool Gone(std::string_view text) {
+    return Session().WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; });
+  }
+  bool ShowsAt(int row, size_t column, const std::string& text) {
+    return Session().WaitUntil([&](const std::string&) { return program_->Text(row, column, text.size()) == text; });
+  }
+  std::string Value(int row) { return program_->Text(row, kLeftValueColumn, kValueWidth); }
+
+  // Space at the end of a run; the link window closes.
+  void CloseLinkWindow() {
+    Session().SendKeys({"Space"});
+    ASSERT_TRUE(Gone(kContinue)) << Screen();
+  }
+
+  // F6 on a radio that answers: the run to its last percent and message.
+  void ReadRadio() {
+    Session().SendKeys({"F6"});
+    ASSERT_TRUE(Shows(kReadDone)) << Screen();
+    ASSERT_TRUE(Shows(kContinue)) << Screen();
+    const std::string screen = Session().Capture();
+    EXPECT_NE(screen.find(kConnecting), std::string::npos) << screen;
+    EXPECT_NE(screen.find(kReading), std::string::npos) << screen;
+    EXPECT_NE(screen.find("100% of the radio data transferred"), std::string::npos) << screen;
+  }
+
+  // Field 2 gets a new value typed over the old one.
+  void EditRadioId(uint16_t id) {
+    Session().SendKeys({"Down"});
+    Session().SendText(std::to_string(id));
+    Session().SendKeys({"Enter"});
+    ASSERT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, std::to_string(id) + " ")) << Screen();
+  }
+
+  // The file F2 writes under name, once it is complete.
+  std::vector<uint8_t> SaveDataFile(const std::string& name, size_t size) {
+    Session().SendKeys({"F2"});
+    EXPECT_TRUE(Shows(kFileName)) << Screen();
+    Session().SendText(name);
+    Session().SendKeys({"Enter"});
+    const fs::path path = program_->Directory().Path() / name;
+    EXPECT_TRUE(Session().WaitUntil([&](const std::string&) {
+      std::error_code error;
+      return fs::file_size(path, error) == size && !error;
+    })) << Screen();
+    EXPECT_TRUE(Gone(kFileName)) << Screen();
+    return program_->Directory().ReadFile(name);
+  }
+
+  // Declared in this order so that the program ends before the radio does.
+  TempDirectory radio_files_;
+  std::optional<ChildProcess> radio_;
+  std::string device_;
+  std::optional<ProgramSession> program_;
+};
+
+TEST_F(RadioLinkTest, F6ReadsTheRadioTheScreenShowsItAndF2SavesItByteForByte) {
+  const RadioImage known = KnownImage();
+  const size_t total = known.TotalSize();
+  ASSERT_EQ(total, 36u + 2 * 28 + 3 * 16 + 2);
+  const std::vector<uint8_t> memory = RadioMemory(known);
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "0        ")) << Screen();
+
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kDateRow, kLeftValueColumn, "15-Mar-24")) << Screen();
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  EXPECT_TRUE(ShowsAt(kPttLeadInRow, kRightValueColumn, "50 ms    ")) << Screen();
+  EXPECT_EQ(Session().Capture().find(kWrongChecksum), std::string::npos) << "the checksum was right";
+
+  // The channel table shows the three channels and their two groups.
+  Session().SendKeys({"F7"});
+  ASSERT_TRUE(ShowsAt(kFirstChannelRow + 2, 1, "  3 #  2 # 03 ")) << Screen();
+  EXPECT_EQ(program_->Text(kFirstChannelRow, 1, 14), "  1 #  1 # 01 ");
+  EXPECT_EQ(program_->Text(kFirstChannelRow + 1, 1, 14), "  2 #  1 # 02 ");
+  EXPECT_EQ(program_->Text(kFirstChannelRow + 3, 1, 4), "    ") << "no fourth channel";
+  Session().SendKeys({"Escape"});
+  ASSERT_TRUE(Gone("Channel table")) << Screen();
+
+  const std::vector<uint8_t> file = SaveDataFile("RADIO.DAT", kDataFileImageOffset + total);
+  ASSERT_EQ(file.size(), kDataFileImageOffset + total);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + kStoredMaskBytes),
+            std::vector<uint8_t>(kStoredMaskBytes, 0xFF))
+      << "every template field was on";
+  EXPECT_EQ(file[kMaskCheckOffset], 0);
+  const std::vector<uint8_t> saved_image(file.begin() + kDataFileImageOffset, file.end());
+  const std::vector<uint8_t> radio_image(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(total));
+  EXPECT_TRUE(saved_image == radio_image) << "the saved image is not the radio's: "
+                                          << Differences(saved_image, radio_image);
+
+  EXPECT_TRUE(program_->Quit()) << "read and saved: nothing unsaved";
+  EXPECT_EQ(StopRadio(), memory) << "a read changes nothing in the radio";
+}
+
+TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {
+  const RadioImage known = KnownImage();
+  const std::vector<uint8_t> memory = RadioMemory(known);
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  ASSERT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+
+  const uint16_t day_before = Today();
+  Session().SendKeys({"F5"});
+  ASSERT_TRUE(Shows(kProgramDone)) << Screen();
+  const uint16_t day_after = Today();
+  const std::string screen = Session().Capture();
+  EXPECT_NE(screen.find(kProgramming), std::string::npos) << screen;
+  EXPECT_NE(screen.find("100% of the radio data transferred"), std::string::npos) << screen;
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(program_->Quit()) << "programmed: nothing unsaved";
+
+  const std::vector<uint8_t> programmed = StopRadio();
+  ASSERT_EQ(programmed.size(), kRadioMemorySize);
+  const uint16_t stamped = ReadLittle16(programmed, header::kDate);
+  EXPECT_TRUE(stamped == day_before || stamped == day_after) << "date " << stamped << ", today " << day_before;
+  RadioImage expected = known;
+  WriteBig16(expected.Bytes(), kRadioIdOffset, kEditedRadioId);
+  WriteLittle16(expected.Bytes(), header::kDate, stamped);
+  expected.ComputeChecksum(true);
+  std::vector<uint8_t> expected_memory = RadioMemory(expected);
+  // The last block went out whole, with the bytes the read had brought in behind the image.
+  EXPECT_TRUE(programmed == expected_memory) << Differences(programmed, expected_memory);
+
+  RadioImage in_radio;
+  std::copy(programmed.begin(), programmed.end(), in_radio.Bytes().begin());
+  EXPECT_TRUE(in_radio.ComputeChecksum(false)) << "the radio holds a right checksum";
+}
+
+TEST_F(RadioLinkTest, F6AsksBeforeItDiscardsUnsavedChanges) {
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(KnownImage())));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(99));
+
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kUnsavedChanges)) << Screen();
+  Session().SendKeys({"n"});
+  ASSERT_TRUE(Gone(kUnsavedChanges)) << Screen();
+  EXPECT_EQ(Session().Capture().find(kConnecting), std::string::npos) << "no run started";
+  EXPECT_EQ(Value(kRadioIdRow), "99       ");
+
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kUnsavedChanges)) << Screen();
+  Session().SendKeys({"y"});
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  EXPECT_TRUE(program_->Quit()) << "the read replaced the changes";
+}
+
+TEST_F(RadioLinkTest, AWrongChecksumInTheRadioIsShownWithTheValueExpected) {
+  const RadioImage known = KnownImage();
+  RadioImage damaged = known;
+  damaged[damaged.ImageSize() + 1] ^= 0x5A;
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(damaged)));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  Session().SendKeys({"Space"});
+  ASSERT_TRUE(Shows(kWrongChecksum)) << Screen();
+  // The box is written line by line: its last line tells that it is complete.
+  EXPECT_TRUE(Shows("expected : " + ChecksumDigits(known))) << Screen();
+  EXPECT_NE(Session().Capture().find("received : " + ChecksumDigits(damaged)), std::string::npos) << Screen();
+  Session().SendKeys({"Space"});
+  ASSERT_TRUE(Gone(kWrongChecksum)) << Screen();
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  EXPECT_TRUE(program_->Quit());
+}
+
+TEST_F(RadioLinkTest, ABlockIsAskedForAgainUntilItsLastTryAndTheReadCompletes) {
+  const RadioImage known = KnownImage();
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(known), {"--fault", "lost-reply,frames=data-read,block=1,times=2"}));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  const std::vector<uint8_t> file = SaveDataFile("RETRY.DAT", kDataFileImageOffset + known.TotalSize());
+  EXPECT_TRUE(std::equal(file.begin() + kDataFileImageOffset, file.end(), known.Bytes().begin()))
+      << "block 1 arrived whole on its third try";
+  EXPECT_TRUE(program_->Quit());
+}
+
+TEST_F(RadioLinkTest, ABlockThatNeverArrivesEndsTheReadInTheLinkFailure) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartRadio(RadioMemory(KnownImage()), {"--fault", "lost-reply,frames=data-read,block=1,times=forever"}));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kLinkFailed, 10s)) << Screen();
+  EXPECT_EQ(Session().Capture().find(kReadDone), std::string::npos) << Screen();
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(program_->Quit());
+}
+
+// Runs that cannot get through: the link window says why, both keys end in
+// the link failure message within seconds, the radio keeps its memory and
+// the program goes on.
+struct FailureCase {
+  std::string name;
+  enum class Device { kRadio, kMissing } device = Device::kRadio;
+  std::optional<std::string> access;  // nothing: PELKOVA_ACCESS unset
+  std::vector<std::string> radio_options;
+  std::vector<std::string> reasons;  // texts the window shows before message 141
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RadioLinkFailureTest : public RadioLinkTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RadioLinkFailureTest, BothKeysEndInTheLinkFailureAndTheProgramGoesOn) {
+  const FailureCase& c = GetParam();
+  const std::vector<uint8_t> memory = RadioMemory(KnownImage());
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory, c.radio_options));
+  // A name short enough to stand on one row of the window; the program's
+  // working directory holds no such file.
+  const std::string device = c.device == FailureCase::Device::kMissing ? "no-such-device" : device_;
+  // The program's environment comes from this process; PELKOVA_ACCESS must not leak in.
+  ScopedVariable access("PELKOVA_ACCESS", c.access ? c.access->c_str() : nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram({{"PELKOVA_COM1", device}}));
+
+  for (const std::string key : {"F6", "F5"}) {
+    SCOPED_TRACE(key);
+    Session().SendKeys({key});
+    ASSERT_TRUE(Shows(kLinkFailed, 10s)) << Screen();
+    const std::string screen = Session().Capture();
+    EXPECT_EQ(screen.find(kReadDone), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(kProgramDone), std::string::npos) << screen;
+    for (const std::string& reason : c.reasons) EXPECT_NE(screen.find(reason), std::string::npos) << screen;
+    Session().SendKeys({"Escape"});
+    ASSERT_TRUE(Gone(kLinkFailed)) << Screen();
+    EXPECT_TRUE(Session().Running()) << "Esc closes only the link window";
+  }
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+  EXPECT_TRUE(program_->Quit(true));
+  EXPECT_EQ(StopRadio(), memory) << "nothing was programmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RadioLink, RadioLinkFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingDevice", FailureCase::Device::kMissing, kAccess, {},
+                    {"Cannot open COM1:", "no-such-device", "No such file or directory."}},
+        FailureCase{"AccessUnset", FailureCase::Device::kRadio, std::nullopt, {},
+                    {std::string(kAccessMissing), "12 hexadecimal digits"}},
+        FailureCase{"AccessMalformed", FailureCase::Device::kRadio, "0123", {}, {std::string(kAccessMissing)}},
+        FailureCase{"AccessRefusedByTheRadio", FailureCase::Device::kRadio, kWrongAccess, {}, {}},
+        FailureCase{"RadioSilentAfterTheAccessCheck", FailureCase::Device::kRadio, kAccess,
+                    {"--fault", "lost-reply,frames=block-number,times=forever"}, {}},
+        FailureCase{"RadioHangsUpDuringTheRead", FailureCase::Device::kRadio, kAccess,
+                    {"--fault", "hang-up,frames=data-read,block=1"}, {}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelkova
