@@ -1,7 +1,7 @@
 // How fast queued text reaches the printer while the program waits for a key:
 // 100 kB handed to the printer queue, a file target, the program's own wait
 // loop turning. The clock is the real one; the keyboard is a memory console
-// that presses Esc once the whole text has arrived.
+// that quits (Esc, then "y") once the whole text has arrived.
 //
 //   printer_bench PATH-TO-PELKOVA.MSG-FOLDER
 
@@ -42,10 +42,15 @@ int main(int argc, char** argv) {
   text.resize(kBytes);
 
   long turns = 0;
+  bool quitting = false;
   console.SetWaitHook([&](const pelkova::WaitRequest&) {
     ++turns;
     std::error_code ignored;
-    if (console.KeysLeft() == 0 && fs::file_size(target, ignored) >= kBytes) console.PushKeyCode(27);
+    if (!quitting && fs::file_size(target, ignored) >= kBytes) {
+      quitting = true;
+      console.PushKeyCode(27);
+      console.PushKeyCode('y');
+    }
     return true;
   });
   const auto start = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,7 +67,12 @@ int PrinterResultFromErrno(int error) {
 
 PrinterSink::PrinterSink(int fd, std::string name, const Clock& clock, const PrinterLimits& limits,
                          PrinterLosses& losses)
-    : fd_(fd), name_(std::move(name)), clock_(clock), limits_(limits), losses_(losses) {
+    : fd_(fd),
+      name_(std::move(name)),
+      clock_(clock),
+      limits_(limits),
+      losses_(losses),
+      chunk_bytes_(std::clamp<size_t>(limits.chunk_bytes, 1, std::max<size_t>(limits.backlog_bytes, 1))) {
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   struct stat info;
   guard_sigpipe_ = fstat(fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
@@ -101,6 +107,7 @@ ssize_t PrinterSink::WriteOnce(const uint8_t* data, size_t size) {
 void PrinterSink::Progress() {
   last_progress_ns_ = clock_.MonotonicNanoseconds();
   stalled_ = false;
+  failing_ = false;
 }
 
 void PrinterSink::DiscardBacklog() {
@@ -116,16 +123,26 @@ void PrinterSink::GiveUpBacklog(const std::string& reason) {
 }
 
 int PrinterSink::Flush() {
+  unoffered_ = 0;
+  size_t piece = Backlog();
   while (Backlog() > 0) {
-    ssize_t written = WriteOnce(backlog_.data() + sent_, Backlog());
+    piece = std::min(piece, Backlog());
+    ssize_t written = WriteOnce(backlog_.data() + sent_, piece);
     if (written > 0) {
       sent_ += static_cast<size_t>(written);
       Progress();
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+    if (written == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A pipe takes a piece of up to a page whole or not at all: smaller
+      // pieces fill the room it has left.
+      if (piece == 1) break;
+      piece /= 2;
+      continue;
+    }
     const int error = errno;
+    failing_ = true;
     failure_ = "cannot write to " + name_ + ": " + std::strerror(error);
     DiscardBacklog();
     return PrinterResultFromErrno(error);
@@ -171,15 +188,20 @@ int PrinterSink::MakeRoom() {
 }
 
 int PrinterSink::Write(uint8_t byte) {
-  int result = Flush();
+  const bool at_once = stalled_ || failing_;
+  int result = kDosOk;
+  if (at_once || Backlog() >= limits_.backlog_bytes) result = Flush();
   if (result == kDosOk && stalled_ && Backlog() > 0) result = kDosDeviceNotReady;
   if (result == kDosOk && Backlog() >= limits_.backlog_bytes) result = MakeRoom();
   if (result != kDosOk) {
     losses_.Add(failure_, 1);
     return result;
   }
-  if (Backlog() == 0) last_progress_ns_ = clock_.MonotonicNanoseconds();
+  const uint64_t now = clock_.MonotonicNanoseconds();
+  if (Backlog() == 0) last_progress_ns_ = now;
+  if (unoffered_++ == 0) first_unoffered_ns_ = now;
   backlog_.push_back(byte);
+  if (!at_once && unoffered_ < chunk_bytes_ && now - first_unoffered_ns_ < limits_.hold_ns) return kDosOk;
   // A failing flush has counted the byte with the rest of the backlog.
   if (int flushed = Flush(); flushed != kDosOk) return flushed;
   if (stalled_ && Backlog() > 0) {

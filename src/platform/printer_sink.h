@@ -2,6 +2,9 @@
 // One open printer destination (file, device, command's pipe) written
 // without blocking: what the descriptor cannot take at once waits in a
 // bounded backlog, as in a printer's own buffer, so the program goes on.
+// Bytes are collected and written in chunks, not one system call each: the
+// queue hands over a report's bytes one at a time, thousands at once while
+// a report makes room.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,11 @@ namespace pelkova {
 
 struct PrinterLimits {
   size_t backlog_bytes = 64 * 1024;
+  // Bytes collected before they are written in one go (at most the backlog).
+  size_t chunk_bytes = 4096;
+  // The longest a collected byte waits for the rest of its chunk while the
+  // queue goes on writing; an idle queue has its bytes written at once.
+  uint64_t hold_ns = 10'000'000;
   // With the backlog full a write waits this long for the destination to
   // take something, as a printer that is busy, not gone, would make DOS wait.
   int full_wait_ms = 20'000;
@@ -49,11 +57,15 @@ class PrinterSink {
   PrinterSink& operator=(const PrinterSink&) = delete;
 
   // 0 when the byte was written or kept in the backlog; otherwise a DOS
-  // result code, and the byte is counted as lost.
+  // result code, and the byte is counted as lost. A failure of the
+  // destination may show only when a later write or Drain passes the
+  // collected bytes on.
   int Write(uint8_t byte);
   // Passes on what the backlog holds, as far as the destination takes it
   // now; a backlog stalled for too long is given up.
   void Drain();
+  // Bytes not passed on yet: those the destination has not taken and those
+  // still collected for a chunk.
   size_t Backlog() const { return backlog_.size() - sent_; }
   int Fd() const { return fd_; }
   const std::string& Name() const { return name_; }
@@ -74,13 +86,21 @@ class PrinterSink {
   const Clock& clock_;
   PrinterLimits limits_;
   PrinterLosses& losses_;
+  size_t chunk_bytes_;
   bool guard_sigpipe_ = false;
   std::vector<uint8_t> backlog_;
   size_t sent_ = 0;  // bytes at the front of backlog_ already written
+  // Bytes added since the destination was last offered the backlog, and
+  // when the first of them came.
+  size_t unoffered_ = 0;
+  uint64_t first_unoffered_ns_ = 0;
   uint64_t last_progress_ns_ = 0;
   // The destination has let a full or stalled backlog wait in vain: until it
   // takes something again, only bytes it takes at once are accepted.
   bool stalled_ = false;
+  // The last write failed: until one succeeds, every byte is offered at once,
+  // so that the queue learns of the failure with the byte that meets it.
+  bool failing_ = false;
   std::string failure_;
 };
 

@@ -87,6 +87,7 @@ class PrinterTarget final : public PrinterDevice {
     PrinterCommand command;
     std::string destination;
     size_t job = 0;  // index into jobs_ of the job it was opened for
+    bool ended = false;  // written out, and its command's end taken down in its job
   };
   struct Job {
     std::string destination;
@@ -248,14 +249,18 @@ void PrinterTarget::Settle() {
       // Closing the input lets a command see the end of its report.
       if (output.sink->Backlog() == 0) output.sink.reset();
     }
-    if (!output.sink && output.command.Finished() && output.job < jobs_.size()) {
+    if (output.sink || !output.command.Finished()) continue;
+    output.ended = true;
+    if (output.job < jobs_.size()) {
       Job& job = jobs_[output.job];
       job.outcome = output.command.Outcome();
       job.command_failed = output.command.Failed();
       job.command_running = false;
     }
   }
-  std::erase_if(finishing_, [](Output& output) { return !output.sink && output.command.Finished(); });
+  // Asking the command again here could find it ended just now, and its job
+  // would never learn how.
+  std::erase_if(finishing_, [](const Output& output) { return output.ended; });
 }
 
 bool PrinterTarget::HasBacklog() const {

@@ -182,6 +182,56 @@ TEST_F(PrinterTargetsTest, FileSettingAppendsEveryReport) {
   EXPECT_EQ(ReadText("absolute.prn"), "x");
 }
 
+TEST_F(PrinterTargetsTest, BytesAreCollectedAndWrittenInChunksAndKeepTheDeviceBusyUntilPassedOn) {
+  environment_["PELKOVA_LPT1"] = "file:out.prn";
+  PrinterLimits limits;
+  limits.chunk_bytes = 8;
+  auto device = Open("LPT1", limits);
+  device->StartJob();
+  ASSERT_EQ(WriteAll(*device, "0123456789abcdefghij"), 0);
+  EXPECT_EQ(ReadText("out.prn"), "0123456789abcdef");
+  // The queue's wait must not take the device for idle while bytes are held.
+  EXPECT_TRUE(device->HasBacklog());
+  EXPECT_GE(device->Watch().fd, 0);
+  EXPECT_EQ(device->Watch().events, POLLOUT);
+
+  device->Drain();
+  EXPECT_EQ(ReadText("out.prn"), "0123456789abcdefghij");
+  EXPECT_FALSE(device->HasBacklog());
+  EXPECT_EQ(device->Watch().fd, -1);
+  ASSERT_EQ(WriteAll(*device, "end"), 0);
+  device->EndJob();
+  EXPECT_EQ(ReadText("out.prn"), "0123456789abcdefghijend") << "a report's end passes its bytes on";
+  EXPECT_FALSE(device->HasBacklog());
+}
+
+TEST_F(PrinterTargetsTest, ACollectedByteWaitsNoLongerThanTheHoldTime) {
+  environment_["PELKOVA_LPT1"] = "file:out.prn";
+  PrinterLimits limits;
+  limits.hold_ns = 1000;
+  auto device = Open("LPT1", limits);
+  device->StartJob();
+  ASSERT_EQ(device->Write('a'), 0);
+  EXPECT_EQ(ReadText("out.prn"), "");
+  clock_.Advance(limits.hold_ns - 1);
+  ASSERT_EQ(device->Write('b'), 0);
+  EXPECT_EQ(ReadText("out.prn"), "");
+  clock_.Advance(1);
+  ASSERT_EQ(device->Write('c'), 0);
+  EXPECT_EQ(ReadText("out.prn"), "abc");
+  device->EndJob();
+}
+
+TEST_F(PrinterTargetsTest, BytesStillCollectedAtExitAreReportedNotLostSilently) {
+  const std::string path = directory_.Join("out.prn");
+  environment_["PELKOVA_LPT1"] = "file:" + path;
+  auto device = Open("LPT1");
+  device->StartJob();
+  ASSERT_EQ(WriteAll(*device, "abc"), 0);
+  EXPECT_EQ(Joined(device->Report()), "LPT1: report 1 appended to " + path + "\n" +
+                                          "LPT1: 3 bytes could not be printed: " + path + " had not taken them yet\n");
+}
+
 TEST_F(PrinterTargetsTest, AFileInAMissingDirectoryIsReportedAndRetriedForTheNextReport) {
   environment_["PELKOVA_LPT1"] = "file:later/out.prn";
   auto device = Open("LPT1");
@@ -318,6 +368,7 @@ TEST_F(PrinterBacklogTest, AFullBacklogWaitsForTheDeviceThenFailsUntilItTakesByt
   device_->Drain();
   received += ReadAvailable();
   EXPECT_EQ(device_->Write('Z'), 0);
+  device_->Drain();
   received += ReadAvailable();
   EXPECT_EQ(received, text + "Z");
   device_->EndJob();
@@ -373,6 +424,7 @@ TEST_F(PrinterBacklogTest, ABacklogTheDeviceTakesNothingOfIsGivenUp) {
 TEST_F(PrinterBacklogTest, WhatIsStillWaitingAtExitIsReported) {
   device_->StartJob();
   ASSERT_EQ(WriteAll(*device_, Filler(capacity_ + 7)), 0);
+  device_->Drain();
   EXPECT_EQ(Joined(device_->Report()), "LPT1: report 1 sent to " + path_ + "\n" +
                                            "LPT1: 7 bytes could not be printed: " + path_ +
                                            " had not taken them yet\n");
@@ -381,12 +433,18 @@ TEST_F(PrinterBacklogTest, WhatIsStillWaitingAtExitIsReported) {
 TEST_F(PrinterBacklogTest, AReaderThatGoesAwayGivesAnErrorNotASignal) {
   device_->StartJob();
   ASSERT_EQ(device_->Write('a'), 0);
+  device_->Drain();
   close(reader_);
   reader_ = -1;
-  EXPECT_EQ(device_->Write('b'), kDosDeviceNotReady);
+  // Collected, so the failure shows when it is passed on; from then on every
+  // byte meets the failure itself, so the queue learns of it.
+  EXPECT_EQ(device_->Write('b'), 0);
+  device_->Drain();
+  EXPECT_FALSE(device_->HasBacklog());
+  EXPECT_EQ(device_->Write('c'), kDosDeviceNotReady);
   device_->EndJob();
   EXPECT_EQ(Joined(device_->Report()), "LPT1: report 1 sent to " + path_ + "\n" +
-                                           "LPT1: 1 bytes could not be printed: cannot write to " + path_ +
+                                           "LPT1: 2 bytes could not be printed: cannot write to " + path_ +
                                            ": Broken pipe\n");
 }
 

@@ -1,10 +1,15 @@
 #include "print/printer_queue.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/capture_printer.h"
+#include "platform/clock.h"
+#include "platform/printer_targets.h"
+#include "tests/support/temp_directory.h"
 
 namespace pelkova {
 namespace {
@@ -332,6 +337,39 @@ TEST_F(PrinterQueueTest, PrinterIdleIsFalseWhileACharacterIsQueued) {
   EXPECT_FALSE(queue_.PrinterIdle());
   Drain();
   EXPECT_EQ(printer_.Printed(), "ab" + text);
+}
+
+// The printer's own target holds bytes back to write them in chunks. The
+// clock stands still, so only the idle steps can get them out: none may be
+// left behind once the printer is idle, and while any are held the
+// program's wait must return at once.
+TEST(PrinterQueueOnAFileTest, NoHeldByteIsLeftBehindOnceThePrinterIsIdle) {
+  for (const size_t length : {size_t{11}, size_t{3 * 4096 + 5}}) {
+    testing::TempDirectory directory;
+    SettableClock clock;
+    const std::string setting = "file:out.prn";
+    auto getenv = [&](const char*) { return setting.c_str(); };
+    std::unique_ptr<PrinterDevice> device = OpenPrinterDevice("LPT1", getenv, clock, directory.Path().string());
+    PrinterQueue queue(device.get());
+    const std::string text = Numbered(length);
+    queue.StartPrinting();
+    for (size_t at = 0; at < text.size(); at += 200) queue.PrintText(std::string_view(text).substr(at, 200));
+
+    size_t steps = 0;
+    for (; !queue.PrinterIdle() && steps < 2 * kRingSize; ++steps) {
+      if (!queue.NeedsIdleSteps()) {
+        const WatchedDescriptor watch = queue.Watch();
+        ASSERT_GE(watch.fd, 0) << "after " << steps << " steps of " << length;
+        pollfd ready{watch.fd, watch.events, 0};
+        ASSERT_EQ(poll(&ready, 1, 0), 1) << "after " << steps << " steps of " << length;
+      }
+      queue.PrintNextChar();
+    }
+    ASSERT_TRUE(queue.PrinterIdle());
+    const std::vector<uint8_t> printed = directory.ReadFile("out.prn");
+    EXPECT_EQ(std::string(printed.begin(), printed.end()), text) << length;
+    EXPECT_FALSE(device->HasBacklog());
+  }
 }
 
 }  // namespace

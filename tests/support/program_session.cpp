@@ -6,7 +6,12 @@ namespace pelkova::testing {
 
 ProgramSession::ProgramSession(const std::string& program, const Options& options) {
   TmuxSession::Options tmux;
-  tmux.command = {program};
+  if (options.standard_error.empty()) {
+    tmux.command = {program};
+  } else {
+    // The shell gives way to the program, so its exit status and process stay the program's.
+    tmux.command = {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", options.standard_error, program};
+  }
   tmux.command.insert(tmux.command.end(), options.arguments.begin(), options.arguments.end());
   tmux.working_directory = directory_.Path().string();
   tmux.environment = options.environment;

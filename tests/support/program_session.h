@@ -19,6 +19,10 @@ class ProgramSession {
   struct Options {
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
+    // A file for the program's standard error instead of the terminal, so
+    // that what it writes there after the screen is gone can be read.
+    // (Initialised, so that option lists that leave it out stay warning-free.)
+    std::string standard_error{};
   };
 
   ProgramSession(const std::string& program, const Options& options);
