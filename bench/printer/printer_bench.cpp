@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
 
   pelkova::MemoryConsole console;
   const pelkova::SystemClock clock;
-  const pelkova::DosFiles files(".");
+  // The program writes its configuration where it runs; keep that out of the caller's folder.
+  const fs::path work = fs::temp_directory_path() / "pelkova-printer-bench";
+  fs::create_directories(work);
+  const pelkova::DosFiles files(work.string());
   const pelkova::Host host{console, clock, files, [&](const char* name) -> const char* {
                              return std::string(name) == "PELKOVA_LPT1" ? setting.c_str() : nullptr;
                            }};
@@ -65,5 +68,6 @@ int main(int argc, char** argv) {
               std::chrono::duration<double>(end - handed).count(), turns);
   std::printf("goal: under 1 s — %s\n", seconds < 1.0 ? "met" : "NOT met");
   fs::remove(target);
+  fs::remove_all(work);
   return 0;
 }
