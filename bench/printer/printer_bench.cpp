@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const pelkova::Host host{console, clock, files, [&](const char* name) -> const char* {
                              return std::string(name) == "PELKOVA_LPT1" ? setting.c_str() : nullptr;
                            }};
-  pelkova::Program program(host, (fs::path(argv[1]) / "PELKOVA.EXE").string(), {});
+  pelkova::Program program(host, (fs::absolute(argv[1]) / "PELKOVA.EXE").string(), {});
   if (!program.Startup()) {
     std::fprintf(stderr, "no message file in %s\n", argv[1]);
     return 1;

@@ -116,12 +116,6 @@ void PrinterSink::DiscardBacklog() {
   sent_ = 0;
 }
 
-void PrinterSink::GiveUpBacklog(const std::string& reason) {
-  if (Backlog() == 0) return;
-  failure_ = reason;
-  DiscardBacklog();
-}
-
 int PrinterSink::Flush() {
   unoffered_ = 0;
   size_t piece = Backlog();

@@ -71,8 +71,6 @@ class PrinterSink {
   const std::string& Name() const { return name_; }
   // Why the last byte or backlog was lost.
   const std::string& Failure() const { return failure_; }
-  // Counts what is still waiting as lost, because the program is ending.
-  void GiveUpBacklog(const std::string& reason);
 
  private:
   int Flush();

@@ -86,7 +86,7 @@ class PrinterTarget final : public PrinterDevice {
     std::unique_ptr<PrinterSink> sink;  // reset once finished and written out
     PrinterCommand command;
     std::string destination;
-    size_t job = 0;  // index into jobs_ of the job it was opened for
+    size_t job = 0;      // index into jobs_ of the job it was opened for
     bool ended = false;  // written out, and its command's end taken down in its job
   };
   struct Job {

@@ -494,8 +494,11 @@ TEST_F(PrinterTargetsTest, ACommandThatEndsAtOnceGivesErrorsNotACrash) {
   auto device = Open("LPT2");
   device->StartJob();
   // The pipe takes bytes until the command is gone; then every write fails.
+  // Each try comes later than the one before, as the idle steps do, so that
+  // a held byte is passed on.
   int result = 0;
   ASSERT_TRUE(WaitFor([&] {
+    clock_.Advance(PrinterLimits{}.hold_ns);
     result = device->Write('x');
     return result != 0;
   }));

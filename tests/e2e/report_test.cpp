@@ -111,15 +111,16 @@ class ReportTest : public ::testing::Test {
     return text.substr(0, text.find_first_of("\r\n"));
   }
 
+  static std::string Failed(const char* why) {
+    ADD_FAILURE() << "no expected report: " << why;
+    return {};
+  }
+
   // What F8 prints for the image a fresh start holds, with the printer
   // settings of the configuration the program saved at its start, at the
   // placeholder time. The image is the program's own once its main screen
   // is up (the screen brings fields into their ranges), taken from a run on
   // a memory console.
-  static std::string Failed(const char* why) {
-    ADD_FAILURE() << "no expected report: " << why;
-    return {};
-  }
   std::string FreshImageReport() {
     TempDirectory directory;
     MemoryConsole console;
@@ -289,9 +290,9 @@ struct FailingTarget {
   bool all_counted;     // every byte of the report is counted as lost
 };
 
-class FailingPrinterTest : public ReportTest, public ::testing::WithParamInterface<FailingTarget> {};
+class FailingTargetTest : public ReportTest, public ::testing::WithParamInterface<FailingTarget> {};
 
-TEST_P(FailingPrinterTest, LosesTheTextWithoutCrashOrHangAndTellsWhatWasLost) {
+TEST_P(FailingTargetTest, LosesTheTextWithoutCrashOrHangAndTellsWhatWasLost) {
   std::string setting = GetParam().setting;
   setting = std::regex_replace(setting, std::regex("@"), output_.Path().string());
   ASSERT_NO_FATAL_FAILURE(Start(setting));
@@ -314,7 +315,7 @@ TEST_P(FailingPrinterTest, LosesTheTextWithoutCrashOrHangAndTellsWhatWasLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Targets, FailingPrinterTest,
+    Report, FailingTargetTest,
     ::testing::Values(
         FailingTarget{"file:@/missing/report.prn",
                       "^LPT1: [0-9]+ bytes could not be printed: cannot open @/missing/report.prn: No such file or "
