@@ -15,6 +15,25 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 
+constexpr std::string_view kUsageLine = "Usage: msgcomp SOURCE[.HLP] [DESTINATION[.MSG]]\n";
+constexpr std::string_view kHelpText =
+    "       msgcomp --help | -h\n"
+    "\n"
+    "Compiles the message source SOURCE (extension .HLP when none is given)\n"
+    "into the message file DESTINATION (default: the source name with the\n"
+    "extension .MSG) and lists each message written: its number, its kind\n"
+    "(0 resident, 1 page) and its offset in the file. The first error in the\n"
+    "source is reported as \"Error [code]: text (Line#n)\" and ends the\n"
+    "compilation; what was compiled up to there is still written.\n"
+    "\n"
+    "Names are DOS names: upper-cased unless quoted, at most 20 characters,\n"
+    "matched case-insensitively. \"/\" starts an option, so write a path with\n"
+    "\"\\\" and quote it for the shell (msgcomp 'texts\\PELKOVA.HLP'), or run\n"
+    "msgcomp in the folder of the source.\n"
+    "\n"
+    "Exit codes: 0 compiled, 1 an error was reported, 2 a disk read or write\n"
+    "failed.\n";
+
 class DosFileSink final : public RecordSink {
  public:
   explicit DosFileSink(DosFile& file) : file_(file) {}
@@ -48,6 +67,10 @@ int Reported(std::ostream& out, int error) {
   return kExitReportedError;
 }
 
+bool AsksForUsage(std::span<const std::string_view> arguments) {
+  return !arguments.empty() && (arguments.front() == "--help" || arguments.front() == "-h");
+}
+
 // Two names can reach one host file ("X:A.HLP", ".\A.HLP", a link); writing
 // the message file over its own source would destroy the source.
 bool SameHostFile(const DosFiles& files, std::string_view source, std::string_view destination) {
@@ -57,10 +80,25 @@ bool SameHostFile(const DosFiles& files, std::string_view source, std::string_vi
 
 }  // namespace
 
-int RunMessageCompiler(std::string_view command_line, const DosFiles& files, std::ostream& out, std::ostream& err) {
+int RunMessageCompiler(std::span<const std::string_view> arguments, const DosFiles& files, std::ostream& out,
+                       std::ostream& err) {
+  if (AsksForUsage(arguments)) {
+    out << kUsageLine << kHelpText;
+    return kExitSuccess;
+  }
+  const std::string command_line = JoinArguments(arguments);
   CommandLineScanner scanner(command_line);
   std::string source_name;
-  if (const int error = MakeFileName(scanner, "", "HLP", source_name); error != kNoError) return Reported(out, error);
+  if (const int error = MakeFileName(scanner, "", "HLP", source_name); error != kNoError) {
+    Reported(out, error);
+    if (error == kNoSourceName) {
+      // The report ends without a line end; on a terminal both streams
+      // share one screen, so the usage goes after it on a line of its own.
+      out.flush();
+      err << '\n' << kUsageLine;
+    }
+    return kExitReportedError;
+  }
   DosFile source;
   if (files.OpenRead(source_name, source) != kDosOk) return Reported(out, kSourceNotFound);
   std::string destination_name;
