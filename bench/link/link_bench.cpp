@@ -27,6 +27,7 @@
 #include "link/serial_driver.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "tests/support/radio_announcement.h"
 
 extern char** environ;
 
@@ -118,9 +119,11 @@ Simulator StartSimulator(const std::string& program, const std::vector<std::stri
     close(out[0]);
     return {};
   }
+  std::string line;
   char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') simulator.device.push_back(c);
+  while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
   close(out[0]);
+  simulator.device = testing::SettingValue(line, testing::kDeviceSetting).value_or("");
   return simulator;
 }
 

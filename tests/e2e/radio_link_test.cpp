@@ -29,6 +29,7 @@
 #include "platform/date_time.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_session.h"
+#include "tests/support/radio_announcement.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {
@@ -198,7 +199,9 @@ class RadioLinkTest : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // The simulated radio holding memory, on a pseudo-terminal of its own.
+  // The simulated radio holding memory, on a pseudo-terminal of its own,
+  // accepting kAccess unless the options name another pattern; the two
+  // settings it announces are kept for the program.
   void StartRadio(const std::vector<uint8_t>& memory, const std::vector<std::string>& options = {}) {
     radio_files_.WriteFile("memory.bin", memory);
     std::vector<std::string> command = {kSimulator, "--access", kAccess, "--memory", radio_files_.Join("memory.bin"),
@@ -206,9 +209,15 @@ class RadioLinkTest : public ::testing::Test {
     command.insert(command.end(), options.begin(), options.end());
     radio_.emplace(command);
     ASSERT_TRUE(radio_->Started()) << radio_->Error();
-    const std::optional<std::string> device = radio_->ReadLine();
-    ASSERT_TRUE(device && device->starts_with("/dev/")) << "the simulator named no device";
+    const std::optional<std::string> device_line = radio_->ReadLine();
+    const std::optional<std::string> access_line = radio_->ReadLine();
+    ASSERT_TRUE(device_line && access_line) << "the simulator announced no settings";
+    const std::optional<std::string> device = testing::SettingValue(*device_line, testing::kDeviceSetting);
+    const std::optional<std::string> access = testing::SettingValue(*access_line, testing::kAccessSetting);
+    ASSERT_TRUE(device && device->starts_with("/dev/")) << *device_line;
+    ASSERT_TRUE(access) << *access_line;
     device_ = *device;
+    announced_access_ = *access;
   }
 
   // The radio's memory as it was when it stopped.
@@ -221,7 +230,7 @@ class RadioLinkTest : public ::testing::Test {
     program_.emplace(kProgram, ProgramSession::Options{{}, environment});
     ASSERT_TRUE(program_->Started()) << program_->Error();
   }
-  void StartProgramOnRadio() { StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", kAccess}}); }
+  void StartProgramOnRadio() { StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}}); }
 
   TmuxSession& Session() { return program_->Session(); }
   std::string Screen() { return program_->Error(); }
@@ -280,6 +289,7 @@ class RadioLinkTest : public ::testing::Test {
   TempDirectory radio_files_;
   std::optional<ChildProcess> radio_;
   std::string device_;
+  std::string announced_access_;
   std::optional<ProgramSession> program_;
 };
 
@@ -321,6 +331,17 @@ TEST_F(RadioLinkTest, F6ReadsTheRadioTheScreenShowsItAndF2SavesItByteForByte) {
 
   EXPECT_TRUE(program_->Quit()) << "read and saved: nothing unsaved";
   EXPECT_EQ(StopRadio(), memory) << "a read changes nothing in the radio";
+}
+
+// What a user pastes from the simulator's terminal is all the program needs.
+TEST_F(RadioLinkTest, TheSimulatorAnnouncesTheSettingsThatReachIt) {
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(KnownImage()), {"--access", "a5c3f00f5a3c"}));
+  EXPECT_EQ(announced_access_, "A5C3F00F5A3C");
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "4711     ")) << Screen();
+  EXPECT_TRUE(program_->Quit());
 }
 
 TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {

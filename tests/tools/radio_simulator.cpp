@@ -1,6 +1,7 @@
-// A simulated radio on a pseudo-terminal for end-to-end tests and benches.
-// Prints the device path on standard output, then answers as a radio until
-// SIGINT, SIGTERM or SIGHUP, or until an injected hang-up closes the line.
+// A simulated radio on a pseudo-terminal for end-to-end tests, benches and
+// trying the program without a radio. Prints the two settings that point
+// pelkova at it on standard output, then answers as a radio until SIGINT,
+// SIGTERM or SIGHUP, or until an injected hang-up closes the line.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "link/access_pattern.h"
+#include "tests/support/radio_announcement.h"
 #include "tests/support/radio_pty.h"
 #include "tests/support/simulated_radio.h"
 
@@ -29,10 +31,13 @@ using pelkova::testing::SimulatedRadio;
 constexpr std::string_view kUsage =
     "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--memory FILE]\n"
     "                       [--save FILE] [--link PATH] [--fault FAULT]...\n"
+    "Prints the settings export PELKOVA_COM1=DEVICE and export PELKOVA_ACCESS=HEX12\n"
+    "for the terminal where pelkova runs, then answers as a radio until Ctrl-C.\n"
     "  --pace         every byte takes its time at 10473 baud, both ways\n"
     "  --access HEX12 the pattern the radio accepts (default 0123456789AB)\n"
     "  --busy N       status reads that show an action still running\n"
-    "  --memory FILE  the radio's memory at start (raw bytes, up to 2048)\n"
+    "  --memory FILE  the radio's memory at start (raw bytes, up to 2048;\n"
+    "                 without it the memory is blank, all zero)\n"
     "  --save FILE    the radio's memory at the end\n"
     "  --link PATH    a symbolic link to the device, removed at the end\n"
     "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
@@ -142,7 +147,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::cout << line.DevicePath() << std::endl;
+  std::cout << pelkova::testing::AnnouncementLines(line.DevicePath(), arguments.settings.access_pattern)
+            << std::flush;
+  if (isatty(STDERR_FILENO)) {
+    std::cerr << "radio_simulator: paste these two lines into the terminal where pelkova runs;\n"
+              << "the simulated radio answers until Ctrl-C here.\n";
+  }
 
   line.Serve();
 
