@@ -35,7 +35,7 @@ TEST_F(MainScreenTest, EditedFieldsShowTheirNewValuesAndQuittingAsksAboutThem) {
   session.SendKeys({"Enter"});
   ASSERT_TRUE(RowShows(6, "1234")) << program_.Error();
   // Field 3, a choice: Space steps to the next item and the field stays current.
-  EXPECT_NE(program_.Row(7).find("12.8 MHz"), std::string::npos);
+  EXPECT_NE(program_.Row(7).find("12.8MHz "), std::string::npos);
   session.SendKeys({"Space"});
   ASSERT_TRUE(RowShows(7, "10.24MHz")) << program_.Error();
   // Esc on a number field does not commit what was typed, and asks about the changes.
