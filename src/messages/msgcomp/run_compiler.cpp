@@ -90,14 +90,14 @@ int RunMessageCompiler(std::span<const std::string_view> arguments, const DosFil
   CommandLineScanner scanner(command_line);
   std::string source_name;
   if (const int error = MakeFileName(scanner, "", "HLP", source_name); error != kNoError) {
-    Reported(out, error);
+    const int exit_code = Reported(out, error);
     if (error == kNoSourceName) {
       // The report ends without a line end; on a terminal both streams
       // share one screen, so the usage goes after it on a line of its own.
       out.flush();
       err << '\n' << kUsageLine;
     }
-    return kExitReportedError;
+    return exit_code;
   }
   DosFile source;
   if (files.OpenRead(source_name, source) != kDosOk) return Reported(out, kSourceNotFound);
