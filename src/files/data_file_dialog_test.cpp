@@ -143,6 +143,36 @@ TEST_F(DataFileDialogTest, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
   EXPECT_TRUE(state_.ImageModified);
 }
 
+TEST_F(DataFileDialogTest, ANameThatStartsInTheParentDirectoryIsSavedAndLoadedThere) {
+  // The program works in SUB, so that the parent is the test's own directory.
+  fs::create_directory(work_.Path() / "SUB");
+  const DosFiles sub_files((work_.Path() / "SUB").string());
+  FileSelector selector({windows_, keys_, status_, messages_.Store(), edit_, fields_, boxes_, sub_files, list_window_,
+                         delete_window_, names_, [](std::string_view) {}});
+  DataFiles data_files({windows_, status_, messages_.Store(), edit_, boxes_, sub_files, name_window_, selector, names_,
+                        image_, state_});
+  const RadioImage saved = MakeImage(2, 1, 7);
+  for (const char* typed : {"..\\B.DAT", "../B.DAT"}) {
+    SCOPED_TRACE(typed);
+    fs::remove(work_.Path() / "B.DAT");
+    image_ = saved;
+    Type(Keys(typed));
+    data_files.DataFileDialog(false);
+    EXPECT_EQ(names_.DataFileName, typed);
+    ASSERT_TRUE(fs::exists(work_.Path() / "B.DAT"));
+    EXPECT_EQ(work_.ReadFile("B.DAT").size(), kDataFileImageOffset + saved.TotalSize());
+
+    image_ = MakeImage(3, 1, 9);
+    Type(Keys(typed));
+    data_files.DataFileDialog(true);
+    EXPECT_EQ(names_.DataFileName, typed);
+    EXPECT_TRUE(std::equal(saved.Bytes().begin(), saved.Bytes().begin() + static_cast<long>(saved.TotalSize()),
+                           image_.Bytes().begin()));
+  }
+  EXPECT_FALSE(Shown("Not written:"));
+  EXPECT_FALSE(Shown("Not loaded."));
+}
+
 TEST_F(DataFileDialogTest, F3LoadsImageAndMaskAndKeepsTheBitOfField88) {
   PutDataFile("GOOD.DAT");
   edit_.FieldMask[11] = 0x01;
