@@ -72,7 +72,8 @@ TEST_F(DataFileDialogTest, F2SavesTheImageUnderTheTypedNameAndClearsTheChanges) 
   EXPECT_FALSE(state_.ImageModified);
   EXPECT_FALSE(edit_.FieldChanged);
   EXPECT_FALSE(name_window_.shown);
-  EXPECT_EQ(console_.Text(0, 24, 11), "main status");
+  EXPECT_EQ(status_.CurrentMessage(), 80);
+  EXPECT_EQ(console_.Text(0, 24, 15), "Saved TEST.DAT ");
   // The save field starts from the name last used.
   Type({key::kEnter, 'n'});
   data_files_.DataFileDialog(false);
@@ -125,6 +126,7 @@ TEST_F(DataFileDialogTest, ASaveThatRunsOutOfRoomKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(work_.ReadFile("FULL.DAT"), old);
   EXPECT_TRUE(state_.ImageModified) << "the changes are on no disk";
   EXPECT_TRUE(SameImage(image_, before));
+  EXPECT_EQ(console_.Text(0, 24, 12), "main status ") << "no notice after the box";
   // Nothing of the attempt is left behind, not even hidden.
   EXPECT_EQ(std::distance(fs::directory_iterator(work_.Path()), fs::directory_iterator()), 1);
 }
@@ -188,6 +190,7 @@ TEST_F(DataFileDialogTest, F3LoadsImageAndMaskAndKeepsTheBitOfField88) {
   EXPECT_EQ(names_.DataFileMask, "GOOD.DAT");
   EXPECT_EQ(stored_masks_, std::vector<std::string>{"GOOD.DAT"});
   EXPECT_FALSE(Shown("Not loaded."));
+  EXPECT_EQ(console_.Text(0, 24, 16), "Loaded GOOD.DAT ");
 }
 
 TEST_F(DataFileDialogTest, LoadingThenSavingAnUnchangedFileGivesTheSameBytes) {
@@ -231,6 +234,7 @@ TEST_F(DataFileDialogTest, AFileThatCannotBeTakenIsRefusedWithTheImageAndMaskAsB
     EXPECT_EQ(edit_.FieldMask, mask_before);
     EXPECT_FALSE(state_.RedrawRequest);
     EXPECT_FALSE(state_.ImageModified);
+    EXPECT_EQ(console_.Text(0, 24, 12), "main status ");
   }
 }
 
@@ -255,6 +259,7 @@ TEST_F(DataFileDialogTest, UnsavedChangesAreOnlyDiscardedAfterYes) {
   EXPECT_FALSE(Shown("Not loaded."));
   EXPECT_TRUE(SameImage(image_, before));
   EXPECT_TRUE(state_.ImageModified);
+  EXPECT_EQ(console_.Text(0, 24, 12), "main status ") << "nothing was loaded";
 
   // A refused file after Yes keeps the changes marked as unsaved.
   work_.WriteFile("BAD.DAT", {1, 2, 3});
@@ -271,6 +276,7 @@ TEST_F(DataFileDialogTest, UnsavedChangesAreOnlyDiscardedAfterYes) {
   EXPECT_TRUE(Shown("Discard the changes?"));
   EXPECT_TRUE(HoldsFileImage());
   EXPECT_FALSE(state_.ImageModified);
+  EXPECT_EQ(console_.Text(0, 24, 16), "Loaded GOOD.DAT ");
 }
 
 TEST_F(DataFileDialogTest, AnEditCommittedByF3ItselfCountsAsAnUnsavedChange) {
