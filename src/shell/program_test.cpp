@@ -195,7 +195,8 @@ TEST_F(ProgramTest, TheKeyThatEndsTheModelFieldAfterAChoiceElsewhereIsActedOn) {
        {key::kF10, key::kDown, key::kDown, key::kSpace, key::kEsc, key::kDown},
        {key::kEsc, 'y'}},
       {"a choice changed on the main screen",
-       {key::kDown, key::kDown, key::kDown, key::kDown, key::kSpace, key::kUp, key::kUp, key::kUp, key::kUp, key::kDown},
+       {key::kDown, key::kDown, key::kDown, key::kDown, key::kSpace, key::kUp, key::kUp, key::kUp, key::kUp,
+        key::kDown},
        {key::kEsc, 'y', 'y'}},  // the changed choice is an unsaved change
   };
   for (const Case& c : cases) {
