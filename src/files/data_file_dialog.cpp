@@ -56,6 +56,7 @@ void DataFiles::SaveDataFile(std::string_view name) {
   if (FileExists(name) && parts_.boxes.Ask(parts_.messages.MessageText(kOverwriteQuestion)) != 'Y') return;
   if (WriteDataFile(name)) {
     parts_.names.DataFileName = name;
+    Notice(kSavedNoticeMessage, parts_.names.DataFileName);
   } else {
     parts_.boxes.MessageBox(std::string(parts_.messages.MessageText(kWriteFailedMessage)) + std::string(name),
                             box_mode::kAnyKey);
@@ -67,9 +68,17 @@ void DataFiles::LoadDataFile(std::string_view name) {
     parts_.boxes.MessageBox(parts_.messages.MessageText(kNoNameMessage), box_mode::kAnyKey);
     return;
   }
-  if (ReadDataFile(name) != kDataFileOk) {
+  // Kept changes: nothing is read, and there is nothing to report.
+  if (parts_.boxes.ConfirmDiscard(parts_.state.ImageModified)) return;
+  if (ReadDataFile(name) == kDataFileOk) {
+    Notice(kLoadedNoticeMessage, name);
+  } else {
     parts_.boxes.MessageBox(parts_.messages.MessageText(kLoadFailedMessage), box_mode::kAnyKey);
   }
+}
+
+void DataFiles::Notice(int message, std::string_view name) {
+  parts_.status.ShowNotice(std::string(parts_.messages.MessageText(message)) + std::string(name));
 }
 
 bool DataFiles::WriteDataFile(std::string_view name) {
@@ -88,7 +97,6 @@ bool DataFiles::WriteDataFile(std::string_view name) {
 }
 
 int DataFiles::ReadDataFile(std::string_view name) {
-  if (parts_.boxes.ConfirmDiscard(parts_.state.ImageModified)) return kDataFileOk;
   DosFile file;
   int result = parts_.files.OpenRead(name, file);
   if (result != kDosOk) return result;

@@ -2,7 +2,8 @@
 // Saving the radio image with the template to a data file (F2) and loading
 // both back (F3): the dialog that names the file and the messages around
 // it. A save replaces an existing file only once the new one is complete; a
-// load takes nothing unless the whole file is sound.
+// load takes nothing unless the whole file is sound. Each that succeeds says
+// so in a notice on the status line; a failure is told in a box.
 
 #include <string_view>
 
@@ -11,6 +12,10 @@
 #include "params/radio_image.h"
 
 namespace pelkova {
+
+// Notices, each followed by the file's name.
+inline constexpr int kSavedNoticeMessage = 75;
+inline constexpr int kLoadedNoticeMessage = 76;
 
 struct DataFileParts {
   WindowManager& windows;
@@ -36,14 +41,15 @@ class DataFiles {
   // Stores the image checksum and writes the file. True when all of it is
   // in place; a failed write leaves an earlier file of that name as it was.
   bool WriteDataFile(std::string_view name);
-  // kDataFileOk when the file was taken, or when the user kept unsaved
-  // changes and nothing was read; else a DOS result code or kNotADataFile,
-  // with the image and the mask as they were.
+  // kDataFileOk when the file was taken; else a DOS result code or
+  // kNotADataFile, with the image and the mask as they were.
   int ReadDataFile(std::string_view name);
   // Whether saving under name would replace a file.
   bool FileExists(std::string_view name) const;
 
  private:
+  void Notice(int message, std::string_view name);
+
   DataFileParts parts_;
 };
 

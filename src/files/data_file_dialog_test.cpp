@@ -72,7 +72,8 @@ TEST_F(DataFileDialogTest, F2SavesTheImageUnderTheTypedNameAndClearsTheChanges) 
   EXPECT_FALSE(state_.ImageModified);
   EXPECT_FALSE(edit_.FieldChanged);
   EXPECT_FALSE(name_window_.shown);
-  EXPECT_EQ(console_.Text(0, 24, 11), "main status");
+  EXPECT_EQ(status_.CurrentMessage(), 80);
+  EXPECT_EQ(console_.Text(0, 24, 15), "Saved TEST.DAT ");
   // The save field starts from the name last used.
   Type({key::kEnter, 'n'});
   data_files_.DataFileDialog(false);
@@ -125,6 +126,7 @@ TEST_F(DataFileDialogTest, ASaveThatRunsOutOfRoomKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(work_.ReadFile("FULL.DAT"), old);
   EXPECT_TRUE(state_.ImageModified) << "the changes are on no disk";
   EXPECT_TRUE(SameImage(image_, before));
+  EXPECT_EQ(console_.Text(0, 24, 12), "main status ") << "no notice after the box";
   // Nothing of the attempt is left behind, not even hidden.
   EXPECT_EQ(std::distance(fs::directory_iterator(work_.Path()), fs::directory_iterator()), 1);
 }
@@ -143,6 +145,36 @@ TEST_F(DataFileDialogTest, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
   EXPECT_TRUE(state_.ImageModified);
 }
 
+TEST_F(DataFileDialogTest, ANameThatStartsInTheParentDirectoryIsSavedAndLoadedThere) {
+  // The program works in SUB, so that the parent is the test's own directory.
+  fs::create_directory(work_.Path() / "SUB");
+  const DosFiles sub_files((work_.Path() / "SUB").string());
+  FileSelector selector({windows_, keys_, status_, messages_.Store(), edit_, fields_, boxes_, sub_files, list_window_,
+                         delete_window_, names_, [](std::string_view) {}});
+  DataFiles data_files({windows_, status_, messages_.Store(), edit_, boxes_, sub_files, name_window_, selector, names_,
+                        image_, state_});
+  const RadioImage saved = MakeImage(2, 1, 7);
+  for (const char* typed : {"..\\B.DAT", "../B.DAT"}) {
+    SCOPED_TRACE(typed);
+    fs::remove(work_.Path() / "B.DAT");
+    image_ = saved;
+    Type(Keys(typed));
+    data_files.DataFileDialog(false);
+    EXPECT_EQ(names_.DataFileName, typed);
+    ASSERT_TRUE(fs::exists(work_.Path() / "B.DAT"));
+    EXPECT_EQ(work_.ReadFile("B.DAT").size(), kDataFileImageOffset + saved.TotalSize());
+
+    image_ = MakeImage(3, 1, 9);
+    Type(Keys(typed));
+    data_files.DataFileDialog(true);
+    EXPECT_EQ(names_.DataFileName, typed);
+    EXPECT_TRUE(std::equal(saved.Bytes().begin(), saved.Bytes().begin() + static_cast<long>(saved.TotalSize()),
+                           image_.Bytes().begin()));
+  }
+  EXPECT_FALSE(Shown("Not written:"));
+  EXPECT_FALSE(Shown("Not loaded."));
+}
+
 TEST_F(DataFileDialogTest, F3LoadsImageAndMaskAndKeepsTheBitOfField88) {
   PutDataFile("GOOD.DAT");
   edit_.FieldMask[11] = 0x01;
@@ -158,6 +190,7 @@ TEST_F(DataFileDialogTest, F3LoadsImageAndMaskAndKeepsTheBitOfField88) {
   EXPECT_EQ(names_.DataFileMask, "GOOD.DAT");
   EXPECT_EQ(stored_masks_, std::vector<std::string>{"GOOD.DAT"});
   EXPECT_FALSE(Shown("Not loaded."));
+  EXPECT_EQ(console_.Text(0, 24, 16), "Loaded GOOD.DAT ");
 }
 
 TEST_F(DataFileDialogTest, LoadingThenSavingAnUnchangedFileGivesTheSameBytes) {
@@ -201,6 +234,7 @@ TEST_F(DataFileDialogTest, AFileThatCannotBeTakenIsRefusedWithTheImageAndMaskAsB
     EXPECT_EQ(edit_.FieldMask, mask_before);
     EXPECT_FALSE(state_.RedrawRequest);
     EXPECT_FALSE(state_.ImageModified);
+    EXPECT_EQ(console_.Text(0, 24, 12), "main status ");
   }
 }
 
@@ -225,6 +259,7 @@ TEST_F(DataFileDialogTest, UnsavedChangesAreOnlyDiscardedAfterYes) {
   EXPECT_FALSE(Shown("Not loaded."));
   EXPECT_TRUE(SameImage(image_, before));
   EXPECT_TRUE(state_.ImageModified);
+  EXPECT_EQ(console_.Text(0, 24, 12), "main status ") << "nothing was loaded";
 
   // A refused file after Yes keeps the changes marked as unsaved.
   work_.WriteFile("BAD.DAT", {1, 2, 3});
@@ -241,6 +276,7 @@ TEST_F(DataFileDialogTest, UnsavedChangesAreOnlyDiscardedAfterYes) {
   EXPECT_TRUE(Shown("Discard the changes?"));
   EXPECT_TRUE(HoldsFileImage());
   EXPECT_FALSE(state_.ImageModified);
+  EXPECT_EQ(console_.Text(0, 24, 16), "Loaded GOOD.DAT ");
 }
 
 TEST_F(DataFileDialogTest, AnEditCommittedByF3ItselfCountsAsAnUnsavedChange) {

@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kNameColumn = 10;
 constexpr int kNameWidth = 40;
+// Both separators, as the file services take both.
 constexpr CharacterSet kNameCharacters =
-    CharacterSet::Range('A', 'Z') | kDigits | CharacterSet::Of("*.:\\_");
+    CharacterSet::Range('A', 'Z') | kDigits | CharacterSet::Of("*.:\\/_");
 
 constexpr int kListStatusMessage = 88;
 constexpr int kNoMatchMessage = 74;

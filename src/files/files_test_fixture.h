@@ -51,6 +51,8 @@ class FilesTest : public ::testing::Test {
                     {kDeleteFailedText, "Not deleted: "},
                     {71, "Not loaded."},
                     {74, "No file matches."},
+                    {75, "Saved "},
+                    {76, "Loaded "},
                     {80, "main status"},
                     {86, "box status"},
                     {87, "name status"},

@@ -25,6 +25,7 @@
 #include "channels/frequency_plan.h"
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
+#include "files/data_file_dialog.h"
 #include "messages/help_viewer.h"
 #include "messages/message_file_format.h"
 #include "messages/message_store.h"
@@ -38,8 +39,10 @@
 #include "screen/message_box.h"
 #include "shell/config_record.h"
 #include "shell/config_screen.h"
+#include "shell/configuration.h"
 #include "shell/version.h"
 #include "shell/window_layout.h"
+#include "shell/workspace.h"
 
 namespace pelkova {
 namespace {
@@ -177,6 +180,10 @@ std::map<int, Kind> Catalogue() {
   }
   for (int n : {kChannelPageLabels, kConfigLabels, kSerialPortItems, kPrinterPortItems}) resident(n);
   for (int n : {80, 81, 84, 85, kBoxStatusMessage, 87, 88, 90, kTemplateStatus, kChannelTableStatus, 93}) resident(n);
+  for (int n : {kSavedNoticeMessage, kLoadedNoticeMessage, kConfigSavedNoticeMessage, kReportQueuedNoticeMessage,
+                kReportTargetNoticeMessage}) {
+    resident(n);
+  }
   for (int n : ConfigSaveErrors()) resident(n);
   // The file selector and the data file dialog.
   for (int n : {33, 34, 35, 71, 74, 95, 110, 111, 112}) resident(n);
@@ -498,6 +505,27 @@ TEST_F(MessageCatalogueTest, StatusLinesNameTheirKeysWithinOneRow) {
     if (s.keys.empty()) {
       EXPECT_TRUE(named.empty()) << "status " << s.messages.front() << " names keys that do nothing";
     }
+  }
+}
+
+TEST_F(MessageCatalogueTest, NoticesFitTheStatusLineWithWhatFollowsThem) {
+  auto text = [&](int n) { return std::string(Text(n)); };
+  const std::string typed_name(kFileNameFieldWidth, 'N');
+  const std::vector<std::string> shown{
+      text(kSavedNoticeMessage) + typed_name,
+      text(kLoadedNoticeMessage) + typed_name,
+      text(kConfigSavedNoticeMessage) + std::string(kConfigFileName),
+      text(kReportQueuedNoticeMessage) + "LPT1" + text(kReportTargetNoticeMessage) + "LPT1-20261225-133212-2.PRN",
+  };
+  constexpr char kArrow = 26;  // the code page's right arrow
+  for (const std::string& notice : shown) {
+    SCOPED_TRACE(notice);
+    EXPECT_LE(notice.size(), kStatusBytes);
+    EXPECT_LE(std::count_if(notice.begin(), notice.end(), [](char c) { return c != kHighlight; }), kStatusCells);
+    EXPECT_EQ(std::count(notice.begin(), notice.end(), kHighlight) % 2, 0) << "a highlight is left on";
+    EXPECT_TRUE(std::all_of(notice.begin(), notice.end(), [](char c) {
+      return c == kHighlight || c == kArrow || static_cast<uint8_t>(c) >= ' ';
+    }));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "messages/status_line.h"
 
-
 namespace pelkova {
 
 namespace {
@@ -18,10 +17,29 @@ StatusLine::StatusLine(const MessageStore& store, VideoMemory& screen, bool mono
     : store_(store), screen_(screen), attributes_(monochrome ? kMonochromeStatus : kColourStatus) {}
 
 void StatusLine::ShowStatus(int n) {
-  const std::string_view text = store_.MessageText(n).substr(0, kStatusTextLimit);
+  notice_shown_ = false;
+  Draw(store_.MessageText(n));
+}
+
+void StatusLine::ShowNotice(std::string_view text) {
+  Draw(text);
+  notice_shown_ = true;
+  notice_seen_ns_.reset();
+}
+
+void StatusLine::ExpireNotice(uint64_t now_ns) {
+  if (!notice_shown_) return;
+  if (!notice_seen_ns_) {
+    notice_seen_ns_ = now_ns;
+  } else if (now_ns - *notice_seen_ns_ >= kNoticeNanoseconds) {
+    ShowStatus(stack_[level_].current);
+  }
+}
+
+void StatusLine::Draw(std::string_view text) {
   unsigned bits = 0;
   int column = 0;
-  for (char ch : text) {
+  for (char ch : text.substr(0, kStatusTextLimit)) {
     const auto c = static_cast<uint8_t>(ch);
     if (c == kToggleBit0) {
       bits ^= 1;

@@ -101,5 +101,44 @@ TEST_F(StatusLineTest, TheStackHasElevenLevels) {
   EXPECT_EQ(Shown(), "First F1 help");
 }
 
+TEST_F(StatusLineTest, ANoticeStaysForItsTimeFromTheFirstIdleStepThenTheStatusReturns) {
+  constexpr uint64_t kSecond = 1'000'000'000;
+  status_.SetStatus(80, 81);
+  status_.NextStatus();  // what the user chose to see with Tab
+  status_.ShowNotice("Saved \x10" "A.DAT\x10");
+  EXPECT_EQ(Shown(), "Saved A.DAT");
+  EXPECT_EQ(StatusCell(6), 0x7400 | 'A');
+
+  status_.ExpireNotice(100 * kSecond);  // the program waits: the notice's time starts
+  status_.ExpireNotice(100 * kSecond + StatusLine::kNoticeNanoseconds - 1);
+  EXPECT_EQ(Shown(), "Saved A.DAT");
+  status_.ExpireNotice(100 * kSecond + StatusLine::kNoticeNanoseconds);
+  EXPECT_EQ(Shown(), "Second");
+  EXPECT_EQ(StatusCell(79), 0x7000);
+  // Gone: later steps leave the row alone.
+  screen_.fill(0);
+  status_.ExpireNotice(200 * kSecond);
+  EXPECT_EQ(StatusCell(0), 0);
+}
+
+TEST_F(StatusLineTest, AStatusShownMeanwhileEndsTheNotice) {
+  status_.SetStatus(80, 81);
+  status_.ShowNotice("Loaded B.DAT");
+  status_.ExpireNotice(0);
+  status_.PushStatus(82, 82);  // a box opens over it
+  EXPECT_EQ(Shown(), "Third");
+  status_.ExpireNotice(StatusLine::kNoticeNanoseconds);
+  EXPECT_EQ(Shown(), "Third") << "the box's status stays while the box is open";
+  status_.PopStatus();
+  EXPECT_EQ(Shown(), "First F1 help");
+
+  // A second notice starts its own time.
+  status_.ShowNotice("one");
+  status_.ExpireNotice(10);
+  status_.ShowNotice("two");
+  status_.ExpireNotice(10 + StatusLine::kNoticeNanoseconds);
+  EXPECT_EQ(Shown(), "two");
+}
+
 }  // namespace
 }  // namespace pelkova

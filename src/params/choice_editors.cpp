@@ -40,16 +40,18 @@ void ParameterEditors::ChoiceEditor(int col, int row, int width, int message, ui
 
 void ParameterEditors::ModelEditor(int col, int row, int& resume_field) {
   uint8_t& byte = working_.WorkingHeader[header::kPlanAndModel];
+  // Only a change of the model itself redraws: a change left behind by any
+  // other choice (on this screen or the configuration screen) would restart
+  // the pass and throw away the key that ended this edit.
+  state_.ScreenValid = true;
   ChoiceEditor(col, row, kModelWidth, kModelMessage, kModelMask, byte);
   state_.Model = static_cast<uint8_t>(byte >> header::kModelShift);
   if (state_.ScreenValid) return;
-  // A display pass under way already shows every field for the model as it
-  // stands; restarting it would lose the field at which editing resumes.
-  if (state_.EditPass) {
-    resume_field = state_.CurrentField;
-    state_.EditPass = false;
-    state_.CurrentField = 0;
-  }
+  // The new model offers other fields: all of them are drawn again in their
+  // colours, and editing resumes here.
+  resume_field = state_.CurrentField;
+  state_.EditPass = false;
+  state_.CurrentField = 0;
   state_.ScreenValid = true;
 }
 

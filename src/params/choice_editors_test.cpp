@@ -110,6 +110,21 @@ TEST_F(ChoiceEditorTest, KeepingTheModelGoesOnEditing) {
   EXPECT_EQ(state_.LastKey, key::kDown);
 }
 
+TEST_F(ChoiceEditorTest, AChoiceChangedElsewhereLeavesTheKeyThatEndsTheModelField) {
+  state_.ScreenValid = false;  // another choice was changed since
+  PlanAndModel() = 0x15;
+  state_.EditPass = true;
+  state_.CurrentField = 1;
+  int resume_field = -1;
+  Type({key::kDown}, 1);
+  editors_.ModelEditor(kCol, 1, resume_field);
+  EXPECT_EQ(state_.LastKey, key::kDown);
+  EXPECT_TRUE(state_.EditPass);
+  EXPECT_EQ(state_.CurrentField, 1);
+  EXPECT_EQ(resume_field, -1);
+  EXPECT_TRUE(state_.ScreenValid);
+}
+
 TEST_F(ChoiceEditorTest, AChoiceChangedBeforeAReloadDoesNotRestartTheDisplayPass) {
   // A choice elsewhere was changed, then a reset asked for a display pass
   // that is to resume at field 5.

@@ -29,7 +29,6 @@ namespace pelkova {
 
 // Width of a value with its unit.
 inline constexpr int kValueWidth = 9;
-inline constexpr CharacterSet kDigitsAndPoint = kDigits | CharacterSet::Of(".");
 inline constexpr int kModelMessage = 179;
 inline constexpr int kFrequencyPlanMessage = 160;
 inline constexpr int kChoicePairMessage = 189;

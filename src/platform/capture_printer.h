@@ -27,6 +27,8 @@ class CapturePrinter final : public PrinterDevice {
   bool HasBacklog() const override { return backlog_; }
   WatchedDescriptor Watch() const override { return {}; }
   void Drain() override { ++drain_calls_; }
+  std::string DosName() const override { return "LPT1"; }
+  std::string Destination() const override { return "capture"; }
   std::vector<std::string> Report() const override;
 
   // The next count writes fail with code.

@@ -37,6 +37,12 @@ class PrinterDevice {
   // Passes on what the backlog holds, as far as the target takes it now.
   virtual void Drain() = 0;
 
+  // The DOS device this stands for, "LPT1" say.
+  virtual std::string DosName() const = 0;
+  // Where the report under way goes (without one, where the next would go),
+  // for the user: the file it creates, the path or device it writes to, or
+  // the command it runs; empty when the setting names no usable target.
+  virtual std::string Destination() const = 0;
   // Lines for standard error at exit: where each report went and what could
   // not be printed.
   virtual std::vector<std::string> Report() const = 0;

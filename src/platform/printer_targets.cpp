@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,8 @@ std::string JoinPath(const std::string& directory, const std::string& path) {
   return directory.ends_with('/') ? directory + path : directory + "/" + path;
 }
 
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 int OpenFlags(int extra) { return O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra; }
 
 class PrinterTarget final : public PrinterDevice {
@@ -79,6 +82,8 @@ class PrinterTarget final : public PrinterDevice {
   bool HasBacklog() const override;
   WatchedDescriptor Watch() const override;
   void Drain() override;
+  std::string DosName() const override { return dos_name_; }
+  std::string Destination() const override;
   std::vector<std::string> Report() const override;
 
  private:
@@ -103,6 +108,7 @@ class PrinterTarget final : public PrinterDevice {
     return setting_.kind == TargetKind::kAppendFile || setting_.kind == TargetKind::kDevice;
   }
   int OpenOutput();
+  std::string ReportFilePath(const DosDateTime& stamp, int attempt) const;
   int OpenReportFile(std::string& path);
   void Settle();
   std::string Verb() const;
@@ -117,6 +123,9 @@ class PrinterTarget final : public PrinterDevice {
   PrinterLosses losses_;
   std::vector<Job> jobs_;
   bool in_job_ = false;
+  // A report file is named by the time its report started, not by when its
+  // first byte came out, so that the name told at the start is the one written.
+  DosDateTime job_started_;
   std::optional<Output> current_;
   // Outputs of ended jobs still passing on their backlog or running their command.
   std::vector<Output> finishing_;
@@ -128,6 +137,7 @@ class PrinterTarget final : public PrinterDevice {
 void PrinterTarget::StartJob() {
   if (in_job_) EndJob();
   in_job_ = true;
+  job_started_ = clock_.Now();
   jobs_.emplace_back();
   failure_.clear();
   if (current_) {
@@ -136,10 +146,13 @@ void PrinterTarget::StartJob() {
   }
 }
 
+std::string PrinterTarget::ReportFilePath(const DosDateTime& stamp, int attempt) const {
+  return JoinPath(directory_, ReportFileName(file_prefix_, stamp, attempt));
+}
+
 int PrinterTarget::OpenReportFile(std::string& path) {
-  const DosDateTime now = clock_.Now();
   for (int attempt = 1; attempt <= kReportFileAttempts; ++attempt) {
-    path = JoinPath(directory_, ReportFileName(file_prefix_, now, attempt));
+    path = ReportFilePath(job_started_, attempt);
     int fd = open(path.c_str(), OpenFlags(O_CREAT | O_EXCL), 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return -1;
@@ -280,6 +293,31 @@ WatchedDescriptor PrinterTarget::Watch() const {
 void PrinterTarget::Drain() {
   if (current_) current_->sink->Drain();
   Settle();
+}
+
+std::string PrinterTarget::Destination() const {
+  switch (setting_.kind) {
+    case TargetKind::kFilePerReport: {
+      if (in_job_ && current_) return FileNameOf(current_->destination);
+      // Not created yet: the first name that is free now, which is the one
+      // the report's first byte will take.
+      const DosDateTime stamp = in_job_ ? job_started_ : clock_.Now();
+      for (int attempt = 1; attempt <= kReportFileAttempts; ++attempt) {
+        const std::string path = ReportFilePath(stamp, attempt);
+        struct stat taken;
+        if (lstat(path.c_str(), &taken) != 0) return FileNameOf(path);
+      }
+      return {};
+    }
+    case TargetKind::kAppendFile:
+    case TargetKind::kDevice:
+      return setting_.value;
+    case TargetKind::kCommand:
+      return "|" + setting_.value;
+    case TargetKind::kUnusable:
+      return {};
+  }
+  return {};
 }
 
 std::string PrinterTarget::Verb() const {

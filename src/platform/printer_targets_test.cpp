@@ -121,6 +121,42 @@ TEST_F(PrinterTargetsTest, UnsetEachReportGetsANewFileAndNoneIsReplaced) {
                 "LPT2: report 3 written to " + directory_.Join("LPT2-20270102-030405.PRN") + "\n");
 }
 
+TEST_F(PrinterTargetsTest, TheDestinationToldAsAReportStartsIsTheFileItWrites) {
+  directory_.WriteFile("LPT1-20261222-101500.PRN", {'o', 'l', 'd'});
+  auto device = Open("lpt1");
+  EXPECT_EQ(device->DosName(), "LPT1");
+  device->StartJob();
+  EXPECT_EQ(device->Destination(), "LPT1-20261222-101500-2.PRN");
+  EXPECT_EQ(FileNames().size(), 1u) << "telling creates nothing";
+  clock_.Set({2026, 12, 22, 10, 15, 4, 0});  // the first byte comes out a few seconds later
+  EXPECT_EQ(WriteAll(*device, "report"), 0);
+  EXPECT_EQ(device->Destination(), "LPT1-20261222-101500-2.PRN");
+  device->EndJob();
+  EXPECT_EQ(ReadText("LPT1-20261222-101500-2.PRN"), "report");
+  EXPECT_EQ(device->Destination(), "LPT1-20261222-101504.PRN") << "where the next report would go";
+}
+
+TEST_F(PrinterTargetsTest, TheDestinationOfASettingIsAsTheUserWroteIt) {
+  struct Case {
+    const char* setting;
+    const char* destination;
+  };
+  const Case cases[] = {
+      {"file:reports/all.prn", "reports/all.prn"},
+      {"/dev/usb/lp0", "/dev/usb/lp0"},
+      {"|lp -d office -o raw", "|lp -d office -o raw"},
+      {"lp0", ""},  // names nothing that can be written
+  };
+  for (const Case& c : cases) {
+    environment_["PELKOVA_LPT2"] = c.setting;
+    auto device = Open("LPT2");
+    device->StartJob();
+    EXPECT_EQ(device->Destination(), c.destination) << c.setting;
+    EXPECT_EQ(device->DosName(), "LPT2");
+  }
+  EXPECT_EQ(FileNames(), std::vector<std::string>{});
+}
+
 TEST_F(PrinterTargetsTest, AReportFileThatCannotBeCreatedIsReported) {
   const std::string gone = directory_.Join("gone");
   auto getenv = [](const char*) -> const char* { return nullptr; };

@@ -20,6 +20,8 @@ void FieldEditors::FieldInput(int col, int row, int width, const CharacterSet& a
   const CharacterSet accepted = template_mode || state_.EditLocked ? CharacterSet{} : allowed;
   const bool read_only = accepted.Empty();
   const bool raise = !accepted.Contains('a');
+  // A point typed first in a name or a code is part of it, not a fraction.
+  const bool number = accepted.Within(kDigitsAndPoint);
   const size_t capacity = static_cast<size_t>(std::clamp(width, 0, static_cast<int>(kShortStringMax)));
 
   std::string work = text;
@@ -46,7 +48,7 @@ void FieldEditors::FieldInput(int col, int row, int width, const CharacterSet& a
     if (accepted.Contains(k)) {
       if (first) work.clear();
       if (work.size() < capacity) work.push_back(static_cast<char>(k));
-      if (work == ".") work = "0.";
+      if (number && work == ".") work = "0.";
     } else if (k == key::kBackspace && !read_only && !work.empty()) {
       work.pop_back();
     }

@@ -38,6 +38,13 @@ class CharacterSet {
   }
   constexpr bool Contains(uint8_t c) const { return (bits_[c / 64] >> (c % 64) & 1) != 0; }
   constexpr bool Empty() const { return (bits_[0] | bits_[1] | bits_[2] | bits_[3]) == 0; }
+  // Every character of this set is one of other's.
+  constexpr bool Within(const CharacterSet& other) const {
+    for (size_t i = 0; i < bits_.size(); ++i) {
+      if ((bits_[i] & ~other.bits_[i]) != 0) return false;
+    }
+    return true;
+  }
 
  private:
   constexpr void Add(uint8_t c) { bits_[c / 64] |= uint64_t{1} << (c % 64); }
@@ -46,6 +53,9 @@ class CharacterSet {
 };
 
 inline constexpr CharacterSet kDigits = CharacterSet::Range('0', '9');
+// The characters of a number field; only such a field completes a point typed
+// first to "0.".
+inline constexpr CharacterSet kDigitsAndPoint = kDigits | CharacterSet::Of(".");
 
 // The marker left of a field in template mode.
 inline constexpr char kTemplateMarker = '\xAF';
@@ -57,8 +67,9 @@ class FieldEditors {
   // Edits text in width columns at col, row of the current window until
   // Enter, Esc or an extended key. An allowed character typed as the first
   // key replaces the old text, later ones are added; Backspace takes back
-  // the last character. Nothing allowed (also in template mode and under
-  // the edit lock): the field only shows its text.
+  // the last character. In a number field (allowed within kDigitsAndPoint)
+  // a text that is only a point becomes "0.". Nothing allowed (also in
+  // template mode and under the edit lock): the field only shows its text.
   void FieldInput(int col, int row, int width, const CharacterSet& allowed, std::string& text);
 
   // Shows item index of items (item_width characters each) and, in the edit

@@ -19,9 +19,9 @@ constexpr int kRow = 2;
 constexpr int kScreenCol = 2 + kCol;
 constexpr int kScreenRow = 3 + kRow;
 
-const CharacterSet kDigitsAndPoint = kDigits | CharacterSet::Of(".");
 const CharacterSet kDigitsAndCapitals = kDigits | CharacterSet::Range('A', 'Z');
 const CharacterSet kPrintable = CharacterSet::Range(32, 128);
+const CharacterSet kPathCharacters = kDigitsAndCapitals | CharacterSet::Of(".\\/");
 
 // The field's row as it stood each time the editor waited for a key.
 struct Frame {
@@ -93,6 +93,9 @@ TEST_F(FieldInputTest, KeysAndTheValueTheyLeave) {
       {"a first point becomes 0.", "12", kDigitsAndPoint, 5, {'.', '5', key::kEnter}, "0.5", true},
       {"a later point stays", "12", kDigitsAndPoint, 5, {'1', '.', '5', key::kEnter}, "1.5", true},
       {"a point after erasing all", "7", kDigitsAndPoint, 5, {key::kBackspace, '.', key::kEnter}, "0.", true},
+      {"a first point starts a path", "A.DAT", kPathCharacters, 8, {'.', '.', '\\', 'b', key::kEnter}, "..\\B", true},
+      {"a first point before a slash", "", kPathCharacters, 8, {'.', '.', '/', 'B', key::kEnter}, "../B", true},
+      {"a first point stays in a text", "x", kPrintable, 5, {'.', '5', key::kEnter}, ".5", true},
       {"Backspace first edits the old text", "12", kDigits, 5, {key::kBackspace, '3', key::kEnter}, "13", true},
       {"Backspace on empty does nothing", "", kDigits, 5, {key::kBackspace, key::kBackspace, '4', key::kEnter}, "4",
        true},

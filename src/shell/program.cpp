@@ -92,6 +92,7 @@ void Program::CreateWindows() {
 
 void Program::IdleStep() {
   top_line_.ShowClock();
+  status_.ExpireNotice(clock_.MonotonicNanoseconds());
   printer_.PrintNextChar();
 }
 

@@ -65,7 +65,8 @@ class Program {
   std::vector<std::string> PrinterReport() const;
 
   // One turn of the background work of every wait: the clock on the top
-  // line and one character to the printer.
+  // line, the end of a notice whose time is up, and one character to the
+  // printer.
   void IdleStep();
 
  private:

@@ -183,6 +183,69 @@ TEST_F(ProgramTest, F4ResetsTheImageAfterAYesAndEditingResumesWhereItWas) {
   EXPECT_EQ(field_after_reset, 3);
 }
 
+TEST_F(ProgramTest, TheKeyThatEndsTheModelFieldAfterAChoiceElsewhereIsActedOn) {
+  messages_.Load({{10, "Radio Programmer"}, {21, "COM1COM2COM3COM4"}, {178, "Off  On   "}});
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;  // each case ends on the model field with Down
+    std::vector<KeyCode> quit;
+  };
+  const Case cases[] = {
+      {"a port changed on the configuration screen",
+       {key::kF10, key::kDown, key::kDown, key::kSpace, key::kEsc, key::kDown},
+       {key::kEsc, 'y'}},
+      {"a choice changed on the main screen",
+       {key::kDown, key::kDown, key::kDown, key::kDown, key::kSpace, key::kUp, key::kUp, key::kUp, key::kUp,
+        key::kDown},
+       {key::kEsc, 'y', 'y'}},  // the changed choice is an unsaved change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program = MakeProgram();
+    ASSERT_TRUE(program.Startup());
+    for (KeyCode k : c.keys) console_.PushKeyCode(k);
+    int field = -1;
+    console_.SetWaitHook([&](const WaitRequest&) {
+      if (field >= 0) return false;
+      field = program.Messages().HelpTopic() - 399;
+      for (KeyCode k : c.quit) console_.PushKeyCode(k);
+      return true;
+    });
+    program.Run();
+    EXPECT_EQ(field, 2);
+    EXPECT_EQ(console_.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(ProgramTest, ChangingTheModelDrawsEveryFieldAgainAndEditingStaysOnIt) {
+  messages_.Load({{10, "Radio Programmer"}, {179, "Full  Basic Single"}});
+  Program program = MakeProgram();
+  ASSERT_TRUE(program.Startup());
+  struct Seen {
+    int field;
+    uint8_t field4_attribute;  // its value on page 0
+  };
+  std::vector<Seen> seen;
+  console_.SetWaitHook([&](const WaitRequest&) {
+    if (seen.size() == 3) return false;  // quitting
+    seen.push_back({program.Messages().HelpTopic() - 399, console_.AttributeAt(27, 8)});
+    std::vector<KeyCode> next;
+    if (seen.size() == 1) next = {key::kSpace};
+    if (seen.size() == 2) next = {key::kDown, key::kDown, key::kDown};
+    if (seen.size() == 3) next = {key::kEsc, 'y', 'y'};
+    for (KeyCode k : next) console_.PushKeyCode(k);
+    return !next.empty();
+  });
+  program.Run();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].field, 1);
+  EXPECT_EQ(seen[0].field4_attribute, 0x0A);
+  // The second model does not offer field 4: shown dim at once, and skipped.
+  EXPECT_EQ(seen[1].field, 1);
+  EXPECT_EQ(seen[1].field4_attribute, 0x02);
+  EXPECT_EQ(seen[2].field, 5);
+}
+
 TEST_F(ProgramTest, AltXAlsoStops) {
   LoadTexts();
   Program program = MakeProgram();

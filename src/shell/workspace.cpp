@@ -65,7 +65,7 @@ DispatchOperations Workspace::Operations() {
   operations.save_data_file = [this] { SaveDataFileByUser(); };
   operations.load_data_file = [this] { LoadDataFileByUser(); };
   operations.configuration_screen = [this] { config_screen_.Run(); };
-  operations.save_config = [this] { parts_.configuration.SaveConfig(boxes_); };
+  operations.save_config = [this] { SaveConfigByUser(); };
   operations.channel_table = [this] { table_.ChannelTable(); };
   operations.toggle_template_mode = [this] { templates_.ToggleTemplateMode(); };
   operations.all_fields_off = [this] { templates_.SetAllFields(false); };
@@ -125,6 +125,20 @@ void Workspace::PrintReportByUser() {
                  config.PageLength()},
                 parts_.printer);
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
+  // Where it goes is known now that the report has started: a new file's name
+  // is taken from the report's start.
+  const PrinterDevice* device = parts_.printer.Device();
+  const std::string destination = device != nullptr ? device->Destination() : std::string();
+  if (destination.empty()) return;
+  const MessageStore& messages = parts_.messages;
+  parts_.status.ShowNotice(std::string(messages.MessageText(kReportQueuedNoticeMessage)) + device->DosName() +
+                           std::string(messages.MessageText(kReportTargetNoticeMessage)) + destination);
+}
+
+void Workspace::SaveConfigByUser() {
+  if (!parts_.configuration.SaveConfig(boxes_)) return;
+  parts_.status.ShowNotice(std::string(parts_.messages.MessageText(kConfigSavedNoticeMessage)) +
+                           std::string(kConfigFileName));
 }
 
 void Workspace::AfterLoad() {

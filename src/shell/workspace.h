@@ -35,6 +35,13 @@
 
 namespace pelkova {
 
+// Notices on the status line: the configuration saved, followed by its file
+// name; a report queued, followed by the printer's name, the target text and
+// where the printer writes it.
+inline constexpr int kConfigSavedNoticeMessage = 77;
+inline constexpr int kReportQueuedNoticeMessage = 78;
+inline constexpr int kReportTargetNoticeMessage = 79;
+
 // The modules of the program a workspace works with.
 struct WorkspaceParts {
   Console& console;
@@ -79,6 +86,7 @@ class Workspace {
   void ProgramRadioByUser();
   void ReadRadioByUser();
   void PrintReportByUser();
+  void SaveConfigByUser();
   // What F3 and F6 do after the image was replaced (or not): the working
   // copies move to the first channel of what is now in memory.
   void AfterLoad();
