@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "forms/field_enabled.h"
 #include "params/field_table.h"
-#include "screen/field_enabled.h"
 
 namespace pelkova {
 

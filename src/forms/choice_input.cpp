@@ -1,8 +1,8 @@
-#include "screen/choice_input.h"
+#include "forms/choice_input.h"
 
 #include <algorithm>
 
-#include "screen/field_input.h"
+#include "forms/field_input.h"
 
 namespace pelkova {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/key_codes.h"
+#include "windows/key_codes.h"
 
 namespace pelkova {
 

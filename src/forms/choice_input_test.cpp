@@ -1,12 +1,12 @@
-#include "screen/choice_input.h"
+#include "forms/choice_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/memory_console.h"
-#include "screen/field_input.h"
+#include "forms/field_input.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {

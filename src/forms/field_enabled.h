@@ -2,7 +2,7 @@
 // Whether a field of the parameter screen may be edited: the template's
 // field mask combined with the fields that the selected radio model offers.
 
-#include "screen/edit_state.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

@@ -1,4 +1,4 @@
-#include "screen/field_enabled.h"
+#include "forms/field_enabled.h"
 
 #include <gtest/gtest.h>
 

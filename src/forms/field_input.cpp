@@ -1,9 +1,9 @@
-#include "screen/field_input.h"
+#include "forms/field_input.h"
 
 #include <algorithm>
 
-#include "screen/field_enabled.h"
-#include "screen/num_str.h"
+#include "forms/field_enabled.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "messages/key_reader.h"
-#include "screen/edit_state.h"
-#include "screen/window_manager.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -1,6 +1,6 @@
-#include "screen/message_box.h"
+#include "forms/message_box.h"
 
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 namespace {

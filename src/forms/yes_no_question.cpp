@@ -1,8 +1,8 @@
-#include "params/yes_no_question.h"
+#include "forms/yes_no_question.h"
 
 #include <string>
 
-#include "screen/message_box.h"
+#include "forms/message_box.h"
 
 namespace pelkova {
 namespace {

@@ -5,7 +5,7 @@
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

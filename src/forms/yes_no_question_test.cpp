@@ -1,4 +1,4 @@
-#include "params/yes_no_question.h"
+#include "forms/yes_no_question.h"
 
 #include <gtest/gtest.h>
 

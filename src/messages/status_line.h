@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "messages/message_store.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "params/radio_image.h"
-#include "screen/edit_state.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

@@ -1,4 +1,4 @@
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 #include <algorithm>
 

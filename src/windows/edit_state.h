@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/key_codes.h"
+#include "windows/key_codes.h"
 
 namespace pelkova {
 

@@ -1,10 +1,10 @@
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "screen/cell_access.h"
+#include "windows/cell_access.h"
 
 namespace pelkova {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/console.h"
-#include "screen/attributes.h"
-#include "screen/window.h"
+#include "platform/terminal/console.h"
+#include "windows/attributes.h"
+#include "windows/window.h"
 
 namespace pelkova {
 

@@ -1,10 +1,10 @@
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 
 namespace pelkova {
 namespace {

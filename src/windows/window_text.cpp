@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "screen/cell_access.h"
-#include "screen/window_manager.h"
+#include "windows/cell_access.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/memory_console.h"
-#include "screen/window_manager.h"
+#include "platform/terminal/memory_console.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 namespace {

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova::msgcomp {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <random>
 #include <utility>
 
-#include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/dos_wildcard.h"
 
 namespace pelkova {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/dos_wildcard.h"
+#include "platform/files/dos_wildcard.h"
 
 #include <algorithm>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace pelkova {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_wildcard.h"
+#include "platform/files/dos_wildcard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/capture_printer.h"
+#include "platform/printer/capture_printer.h"
 
 namespace pelkova {
 

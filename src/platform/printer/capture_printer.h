@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_device.h"
+#include "platform/printer/printer_device.h"
 
 namespace pelkova {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova {
 namespace {

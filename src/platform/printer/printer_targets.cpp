@@ -1,4 +1,4 @@
-#include "platform/printer_targets.h"
+#include "platform/printer/printer_targets.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/printer_command.h"
+#include "platform/files/dos_files.h"
+#include "platform/printer/printer_command.h"
 
 namespace pelkova {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/printer_device.h"
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_device.h"
+#include "platform/printer/printer_sink.h"
 
 namespace pelkova {
 

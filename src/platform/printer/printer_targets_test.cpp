@@ -1,4 +1,4 @@
-#include "platform/printer_targets.h"
+#include "platform/printer/printer_targets.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {

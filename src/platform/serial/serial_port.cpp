@@ -3,7 +3,7 @@
 // library's <termios.h> would clash with the kernel's structure and is kept
 // out of this file.
 
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
 
 #include <asm/termbits.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/dos_keyboard.h"
+#include "platform/terminal/dos_keyboard.h"
 
 namespace pelkova {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

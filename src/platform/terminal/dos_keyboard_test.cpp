@@ -1,8 +1,8 @@
-#include "platform/dos_keyboard.h"
+#include "platform/terminal/dos_keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 
 namespace pelkova {
 namespace {

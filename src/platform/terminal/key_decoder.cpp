@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace pelkova {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

@@ -1,4 +1,4 @@
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 
 #include <poll.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace pelkova {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

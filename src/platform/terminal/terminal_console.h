@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/key_decoder.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/key_decoder.h"
 
 struct screen;
 
