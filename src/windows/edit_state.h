@@ -4,15 +4,12 @@
 // the modes that make fields read-only. One record, handed to the modules
 // that read or set them.
 
-#include <array>
 #include <cstdint>
 
+#include "platform/field_mask.h"
 #include "windows/key_codes.h"
 
 namespace pelkova {
-
-inline constexpr int kFieldMaskBytes = 12;
-using FieldMaskBits = std::array<uint8_t, kFieldMaskBytes>;  // bit n mod 8 of byte n div 8: field n
 
 struct EditState {
   KeyCode LastKey = 0;
