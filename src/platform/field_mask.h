@@ -12,4 +12,7 @@ namespace pelkova {
 inline constexpr int kFieldMaskBytes = 12;
 using FieldMaskBits = std::array<uint8_t, kFieldMaskBytes>;
 
+constexpr bool FieldBit(const FieldMaskBits& mask, int n) { return (mask[n / 8] >> (n % 8) & 1) != 0; }
+constexpr void FlipFieldBit(FieldMaskBits& mask, int n) { mask[n / 8] ^= static_cast<uint8_t>(1 << (n % 8)); }
+
 }  // namespace pelkova
