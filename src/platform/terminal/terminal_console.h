@@ -4,40 +4,25 @@
 // that fails before that leaves the terminal as it was; destroying the
 // console (also while a HostShutdown unwinds) gives it back in full.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "platform/signal_pipe.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_input.h"
+#include "platform/terminal/terminal_output.h"
 
 struct screen;
 
 namespace pelkova {
 
-// How one attribute byte looks on the terminal. Colours are ANSI numbers.
-struct CellStyle {
-  int foreground = 7;
-  int background = 0;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool underline = false;
-  bool invisible = false;
-
-  bool operator==(const CellStyle&) const = default;
+// What the terminal description says before curses takes the terminal over.
+struct TerminalDescription {
+  std::string problem;  // why the program cannot run here, empty when it can
+  bool colour = false;
+  bool sixteen_colours = false;
+  bool utf8 = false;
 };
-
-// VGA numbers blue as 1 and red as 4, ANSI the other way round; intensity
-// (bit 3) stays where it is.
-uint8_t VgaToAnsiColour(uint8_t vga_colour);
-// Bright foregrounds are the colours 8-15 where the terminal has sixteen,
-// else bold. Bit 7 blinks.
-CellStyle ColourCellStyle(uint8_t attribute, bool sixteen_colours);
-// The monochrome adapter: background 7 reverse, intensity bold, foreground 1
-// underlined, foreground 0 on background 0 invisible, bit 7 blinks.
-CellStyle MonochromeCellStyle(uint8_t attribute);
 
 class TerminalConsole final : public Console {
  public:
@@ -51,12 +36,12 @@ class TerminalConsole final : public Console {
 
   // Why this process cannot run on its terminal (no terminal, unknown type),
   // empty when it can. With a problem, every wait ends in HostShutdown(SIGHUP).
-  const std::string& Problem() const { return problem_; }
+  const std::string& Problem() const { return terminal_.problem; }
 
-  uint8_t VideoMode() const override { return colour_ ? kColourTextMode : kMonochromeTextMode; }
+  uint8_t VideoMode() const override { return terminal_.colour ? kColourTextMode : kMonochromeTextMode; }
   CursorPosition StartCursor() const override { return {}; }
   uint8_t StartAttribute() const override { return 0x07; }
-  void SetCursorPosition(int column, int row) override;
+  void SetCursorPosition(int column, int row) override { output_.SetCursorPosition(column, row); }
   void SetCursorShape(uint8_t start_line, uint8_t end_line) override;
 
   bool KeyWaiting() override;
@@ -65,39 +50,15 @@ class TerminalConsole final : public Console {
 
  private:
   bool Start();
-  void StartColours();
   void ReadInput();
-  void TakeSignals();
-  // Forgets what the terminal shows, so the next presentation paints it all.
-  void RepaintAll();
   void Present();
-  void PresentTooSmall();
-  void DrawCell(int index, uint16_t cell);
-  CellStyle StyleOf(uint8_t attribute) const;
-  short PairOf(const CellStyle& style) const;
+  void TakeSignals();
 
   SignalPipe signals_;
-  std::string problem_;
-  bool colour_ = false;
-  bool sixteen_colours_ = false;
-  bool colour_pairs_ = false;
-  bool utf8_ = false;
-
+  TerminalDescription terminal_;
   screen* screen_ = nullptr;
-  int escape_delay_ms_ = 0;
-  bool too_small_ = false;
-  bool notice_shown_ = false;
-  bool clear_pending_ = false;
-  bool frame_valid_ = false;  // frame_ holds what the terminal shows
-  std::array<uint16_t, kScreenColumns * kScreenRows> frame_{};
-
-  CursorPosition cursor_{};
-  bool cursor_visible_ = true;
-  bool cursor_valid_ = false;  // the two below are what the terminal shows
-  CursorPosition cursor_shown_{};
-  bool cursor_visible_shown_ = true;
-
-  KeyDecoder decoder_;
+  TerminalOutput output_;
+  TerminalInput input_;
 };
 
 }  // namespace pelkova
