@@ -26,7 +26,7 @@
 #include "link/radio_transfer.h"
 #include "link/serial_driver.h"
 #include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
 #include "tests/support/radio_announcement.h"
 
 extern char** environ;

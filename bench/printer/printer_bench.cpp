@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/memory_console.h"
+#include "platform/files/dos_files.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {

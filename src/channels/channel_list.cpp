@@ -5,7 +5,7 @@
 
 #include "channels/frequency_text.h"
 #include "params/signalling_codes.h"
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 namespace {

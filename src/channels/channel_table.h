@@ -7,14 +7,14 @@
 
 #include "channels/frequency_plan.h"
 #include "channels/working_copies_store.h"
+#include "forms/message_box.h"
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
 #include "params/parameter_screen.h"
 #include "params/radio_image.h"
 #include "params/working_copies.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

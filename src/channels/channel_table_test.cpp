@@ -9,7 +9,7 @@
 #include "channels/channel_list.h"
 #include "channels/channel_records.h"
 #include "messages/help_viewer.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/page_windows.h"
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "channels/channel_frequencies.h"
+#include "forms/field_input.h"
+#include "forms/message_box.h"
+#include "forms/yes_no_question.h"
 #include "messages/message_store.h"
-#include "params/yes_no_question.h"
-#include "screen/field_input.h"
-#include "screen/message_box.h"
 
 namespace pelkova {
 

@@ -8,7 +8,7 @@
 #include "channels/channel_records.h"
 #include "channels/frequency_text.h"
 #include "platform/byte_order.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {

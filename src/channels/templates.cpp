@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "forms/field_enabled.h"
 #include "params/field_table.h"
-#include "screen/field_enabled.h"
 
 namespace pelkova {
 
@@ -30,8 +30,7 @@ void Templates::SetAllFields(bool on) {
 }
 
 void Templates::ToggleCurrentField() {
-  const int f = edit_.CurrentField;
-  edit_.FieldMask[f / 8] ^= static_cast<uint8_t>(1 << (f % 8));
+  FlipFieldBit(edit_.FieldMask, edit_.CurrentField);
 }
 
 void Templates::ShowLastUpdate() { write_mode_field_(kLastUpdateText); }

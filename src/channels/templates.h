@@ -9,7 +9,7 @@
 
 #include "messages/status_line.h"
 #include "params/parameter_screen.h"
-#include "screen/edit_state.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_enabled.h"
 #include "platform/byte_order.h"
-#include "platform/memory_console.h"
-#include "screen/field_enabled.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/page_windows.h"

@@ -4,8 +4,8 @@
 // image grown too large to program.
 
 #include "channels/channel_records.h"
+#include "forms/message_box.h"
 #include "messages/message_store.h"
-#include "screen/message_box.h"
 
 namespace pelkova {
 

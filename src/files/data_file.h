@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "params/radio_image.h"
-#include "screen/edit_state.h"
+#include "platform/field_mask.h"
 
 namespace pelkova {
 

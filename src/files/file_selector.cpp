@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "files/data_file_names.h"
+#include "forms/field_input.h"
+#include "forms/message_box.h"
 #include "messages/key_reader.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
-#include "platform/dos_files.h"
-#include "screen/edit_state.h"
-#include "screen/field_input.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
+#include "platform/files/dos_files.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

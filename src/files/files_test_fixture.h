@@ -15,7 +15,7 @@
 #include "files/data_file_dialog.h"
 #include "files/file_selector.h"
 #include "messages/help_viewer.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/byte_order.h"
-#include "screen/num_str.h"
 #include "platform/date_time.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 namespace {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "forms/message_box.h"
 #include "link/access_pattern.h"
 #include "link/radio_transfer.h"
 #include "link/serial_driver.h"
@@ -14,10 +15,9 @@
 #include "messages/status_line.h"
 #include "params/radio_image.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "screen/edit_state.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
+#include "platform/terminal/console.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

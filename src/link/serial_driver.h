@@ -19,8 +19,8 @@
 
 #include "link/receive_ring.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

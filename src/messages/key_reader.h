@@ -9,8 +9,8 @@
 
 #include "messages/help_viewer.h"
 #include "messages/status_line.h"
-#include "platform/console.h"
-#include "screen/edit_state.h"
+#include "platform/terminal/console.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {

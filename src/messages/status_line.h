@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "messages/message_store.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_input.h"
+#include "forms/message_box.h"
+#include "forms/yes_no_question.h"
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
 #include "messages/status_line.h"
 #include "params/field_editors.h"
 #include "params/signalling_editors.h"
 #include "params/working_copies.h"
-#include "params/yes_no_question.h"
-#include "platform/memory_console.h"
-#include "screen/field_input.h"
-#include "screen/message_box.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova::testing {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "params/nearest.h"
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 namespace {

@@ -17,13 +17,13 @@
 #include <span>
 #include <string_view>
 
+#include "forms/field_input.h"
+#include "forms/yes_no_question.h"
 #include "messages/message_store.h"
 #include "params/radio_image.h"
 #include "params/working_copies.h"
-#include "params/yes_no_question.h"
-#include "screen/edit_state.h"
-#include "screen/field_input.h"
-#include "screen/window_manager.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

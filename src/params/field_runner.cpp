@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/byte_order.h"
-#include "screen/num_str.h"
 #include "platform/date_time.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 

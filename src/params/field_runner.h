@@ -11,8 +11,8 @@
 #include "params/parameter_screen.h"
 #include "params/signalling_editors.h"
 #include "params/working_copies.h"
-#include "screen/edit_state.h"
-#include "screen/window_manager.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -1,6 +1,6 @@
 #include "params/parameter_screen.h"
 
-#include "screen/field_enabled.h"
+#include "forms/field_enabled.h"
 
 namespace pelkova {
 

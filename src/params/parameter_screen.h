@@ -9,8 +9,8 @@
 #include "messages/message_store.h"
 #include "messages/status_line.h"
 #include "params/field_table.h"
-#include "screen/edit_state.h"
-#include "screen/window_manager.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

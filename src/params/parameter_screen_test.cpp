@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/page_windows.h"
 

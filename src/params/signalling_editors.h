@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <span>
 
+#include "forms/field_input.h"
+#include "forms/message_box.h"
 #include "messages/message_store.h"
 #include "params/working_copies.h"
-#include "screen/edit_state.h"
-#include "screen/field_input.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "params/radio_image.h"
-#include "screen/edit_state.h"
+#include "platform/field_mask.h"
 
 namespace pelkova {
 

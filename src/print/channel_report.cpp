@@ -7,9 +7,9 @@
 #include "params/signalling_codes.h"
 #include "params/working_copies.h"
 #include "platform/byte_order.h"
+#include "platform/num_str.h"
 #include "print/control_string.h"
 #include "print/report_tables.h"
-#include "screen/num_str.h"
 
 namespace pelkova {
 namespace {

@@ -19,10 +19,10 @@
 #include "channels/frequency_plan.h"
 #include "params/signalling_codes.h"
 #include "platform/byte_order.h"
-#include "platform/capture_printer.h"
 #include "platform/clock.h"
-#include "platform/dos_files.h"
-#include "platform/printer_targets.h"
+#include "platform/files/dos_files.h"
+#include "platform/printer/capture_printer.h"
+#include "platform/printer/printer_targets.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {

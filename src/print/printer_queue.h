@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/printer_device.h"
+#include "platform/printer/printer_device.h"
+#include "platform/terminal/console.h"
 
 namespace pelkova {
 

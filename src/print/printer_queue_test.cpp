@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/capture_printer.h"
 #include "platform/clock.h"
-#include "platform/printer_targets.h"
+#include "platform/printer/capture_printer.h"
+#include "platform/printer/printer_targets.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {

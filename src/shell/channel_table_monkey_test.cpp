@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "channels/templates.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "tests/support/temp_directory.h"
 

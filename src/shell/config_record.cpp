@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/byte_order.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova {
 

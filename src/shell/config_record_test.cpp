@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova {
 namespace {

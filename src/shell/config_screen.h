@@ -3,13 +3,13 @@
 // window, drawn from the bottom up, then edited one at a time; F2 saves
 // them, F3 loads them again from the current directory, Esc leaves.
 
+#include "forms/field_input.h"
+#include "forms/message_box.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
-#include "screen/edit_state.h"
-#include "screen/field_input.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
 #include "shell/configuration.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

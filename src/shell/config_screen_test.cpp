@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "files/files_test_fixture.h"
-#include "platform/capture_printer.h"
+#include "platform/printer/capture_printer.h"
 
 namespace pelkova {
 namespace {

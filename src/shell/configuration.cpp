@@ -1,6 +1,6 @@
 #include "shell/configuration.h"
 
-#include "screen/num_str.h"
+#include "platform/num_str.h"
 
 namespace pelkova {
 

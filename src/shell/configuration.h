@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
+#include "forms/message_box.h"
 #include "messages/message_store.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "print/printer_queue.h"
-#include "screen/edit_state.h"
-#include "screen/message_box.h"
 #include "shell/config_record.h"
 #include "shell/printer_devices.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "files/files_test_fixture.h"
-#include "platform/capture_printer.h"
+#include "platform/printer/capture_printer.h"
 
 namespace pelkova {
 namespace {

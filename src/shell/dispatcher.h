@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "params/parameter_screen.h"
-#include "screen/edit_state.h"
+#include "windows/edit_state.h"
 
 namespace pelkova {
 

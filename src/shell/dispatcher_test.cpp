@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/page_windows.h"
 

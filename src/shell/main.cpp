@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/terminal_console.h"
+#include "platform/files/dos_files.h"
+#include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 #include "shell/program_path.h"
 #include "shell/version.h"

@@ -2,8 +2,8 @@
 // The main screen: six parameter pages in three layers, each with its labels.
 
 #include "messages/message_store.h"
-#include "screen/window_manager.h"
 #include "shell/program_windows.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printer_device.h"
+#include "platform/printer/printer_device.h"
 
 namespace pelkova {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
-#include "platform/printer_targets.h"
+#include "platform/printer/printer_targets.h"
 #include "shell/control_option.h"
 #include "shell/program_path.h"
 #include "shell/top_line.h"

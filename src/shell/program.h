@@ -17,17 +17,17 @@
 #include "params/radio_image.h"
 #include "params/working_copies.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/serial_port.h"
+#include "platform/files/dos_files.h"
+#include "platform/serial/serial_port.h"
+#include "platform/terminal/console.h"
 #include "print/printer_queue.h"
-#include "screen/edit_state.h"
-#include "screen/window_manager.h"
 #include "shell/configuration.h"
 #include "shell/printer_devices.h"
 #include "shell/program_windows.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
+#include "windows/edit_state.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "files/data_file.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"

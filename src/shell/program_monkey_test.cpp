@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "tests/support/temp_directory.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/message_file_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/byte_order.h"
-#include "platform/memory_console.h"
+#include "platform/terminal/memory_console.h"
 #include "shell/program_path.h"
 #include "tests/support/message_file_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "screen/window.h"
+#include "windows/window.h"
 
 namespace pelkova {
 

@@ -5,13 +5,13 @@
 
 #include <functional>
 
+#include "forms/message_box.h"
 #include "messages/message_store.h"
 #include "messages/status_line.h"
 #include "params/parameter_screen.h"
-#include "platform/dos_keyboard.h"
+#include "platform/terminal/dos_keyboard.h"
 #include "print/printer_queue.h"
-#include "screen/message_box.h"
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

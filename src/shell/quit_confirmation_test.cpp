@@ -7,8 +7,8 @@
 
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
-#include "platform/capture_printer.h"
-#include "platform/memory_console.h"
+#include "platform/printer/capture_printer.h"
+#include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "screen/window_manager.h"
 #include "platform/date_time.h"
+#include "windows/window_manager.h"
 
 namespace pelkova {
 

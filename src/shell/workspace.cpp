@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "channels/channel_frequencies.h"
-#include "screen/field_enabled.h"
+#include "forms/field_enabled.h"
 #include "print/channel_report.h"
 #include "shell/main_screen.h"
-#include "shell/version.h"
 #include "shell/top_line.h"
+#include "shell/version.h"
 
 namespace pelkova {
 

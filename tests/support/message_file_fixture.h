@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "messages/message_store.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova::testing {

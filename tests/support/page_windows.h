@@ -4,7 +4,7 @@
 #include <array>
 
 #include "params/field_table.h"
-#include "screen/window_manager.h"
+#include "windows/window_manager.h"
 
 namespace pelkova::testing {
 

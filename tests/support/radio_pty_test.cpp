@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/radio_transfer.h"
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
 
 namespace pelkova::testing {
 namespace {

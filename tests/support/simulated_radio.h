@@ -16,7 +16,7 @@
 
 #include "link/access_pattern.h"
 #include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "platform/serial/serial_port.h"
 
 namespace pelkova::testing {
 

@@ -1,7 +1,7 @@
 #include "messages/msgcomp/command_line.h"
 
 #include "messages/msgcomp/compiler_errors.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace pelkova::msgcomp {
 namespace {

@@ -8,7 +8,7 @@
 #include "messages/msgcomp/source_compiler.h"
 #include "messages/msgcomp/test_record_sink.h"
 #include "platform/byte_order.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova::msgcomp {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "messages/msgcomp/test_record_sink.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace pelkova::msgcomp {
 namespace {

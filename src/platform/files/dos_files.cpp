@@ -1,0 +1,334 @@
+#include "platform/files/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <utility>
+
+#include "platform/files/dos_path.h"
+#include "platform/files/dos_wildcard.h"
+
+namespace pelkova {
+namespace {
+
+// A missing entry is reported as "file not found"; callers that know the
+// path tell a missing directory apart (MissingEntryResult).
+int ResultFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EROFS:
+      return kDosReadOnlyFileSystem;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDosDiskFull;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ETIMEDOUT:
+    case ESTALE:
+      return kDosDeviceNotReady;
+    default:  // EACCES, EPERM, EISDIR, EBUSY, ETXTBSY, EMFILE, ...
+      return kDosAccessDenied;
+  }
+}
+
+std::string ParentOf(const std::string& host_path) {
+  size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& host_path) {
+  size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+bool IsHostDirectory(const std::string& host_path) {
+  struct stat info;
+  return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int MissingEntryResult(int error, const std::string& host_path) {
+  int result = ResultFromErrno(error);
+  if (result == kDosFileNotFound && !IsHostDirectory(ParentOf(host_path))) return kDosPathNotFound;
+  return result;
+}
+
+// DOS refuses to overwrite or erase a read-only file; on the host that is a
+// file the user may not write, even where the directory would allow a rename
+// or an unlink over it.
+int WriteProtection(int directory_fd, const char* path) {
+  if (faccessat(directory_fd, path, W_OK, AT_EACCESS) == 0) return kDosOk;
+  return errno == EROFS ? kDosReadOnlyFileSystem : kDosAccessDenied;
+}
+
+// Dotted, so a temporary left by a crash never shows in a directory search.
+std::string TemporaryName(const std::string& target_leaf, uint32_t unique) {
+  static constexpr size_t kKeptLeaf = 64;  // keeps the name within NAME_MAX
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name(1, '.');
+  name.append(target_leaf, 0, kKeptLeaf);
+  name += '.';
+  for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(unique >> shift) & 0xF];
+  name.append(".tmp");
+  return name;
+}
+
+int SyncFile(int fd) {
+  while (fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot sync (EINVAL) has nothing more to flush.
+    return errno == EINVAL ? kDosOk : ResultFromErrno(errno);
+  }
+  return kDosOk;
+}
+
+// The rename is already done when this runs, so a failure here is not
+// reported: the new file is in place either way.
+void SyncDirectory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncFile(fd);
+  close(fd);
+}
+
+}  // namespace
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temporary_path_(std::exchange(other.temporary_path_, {})),
+      target_path_(std::exchange(other.target_path_, {})),
+      write_error_(std::exchange(other.write_error_, kDosOk)) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    fd_ = std::exchange(other.fd_, -1);
+    temporary_path_ = std::exchange(other.temporary_path_, {});
+    target_path_ = std::exchange(other.target_path_, {});
+    write_error_ = std::exchange(other.write_error_, kDosOk);
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { Discard(); }
+
+void DosFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporary_path_.empty()) unlink(temporary_path_.c_str());
+  fd_ = -1;
+  temporary_path_.clear();
+  target_path_.clear();
+  write_error_ = kDosOk;
+}
+
+int DosFile::Read(std::span<uint8_t> into, size_t& count) {
+  count = 0;
+  if (!IsOpen()) return kDosInvalidHandle;
+  while (count < into.size()) {
+    ssize_t got = read(fd_, into.data() + count, into.size() - count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return ResultFromErrno(errno);
+    }
+    if (got == 0) break;
+    count += static_cast<size_t>(got);
+  }
+  return kDosOk;
+}
+
+int DosFile::Write(std::span<const uint8_t> bytes) {
+  if (!IsOpen()) return kDosInvalidHandle;
+  if (temporary_path_.empty()) return kDosAccessDenied;  // opened for reading
+  if (write_error_ != kDosOk) return write_error_;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      write_error_ = put < 0 ? ResultFromErrno(errno) : kDosDiskFull;
+      return write_error_;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return kDosOk;
+}
+
+int DosFile::Seek(uint64_t position) {
+  if (!IsOpen()) return kDosInvalidHandle;
+  if (position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return kDosAccessDenied;
+  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return ResultFromErrno(errno);
+  return kDosOk;
+}
+
+int DosFile::Size(uint64_t& size) const {
+  size = 0;
+  if (!IsOpen()) return kDosInvalidHandle;
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return ResultFromErrno(errno);
+  size = static_cast<uint64_t>(info.st_size);
+  return kDosOk;
+}
+
+int DosFile::Close() {
+  if (!IsOpen()) return kDosInvalidHandle;
+  int fd = std::exchange(fd_, -1);
+  std::string temporary = std::exchange(temporary_path_, {});
+  std::string target = std::exchange(target_path_, {});
+  int result = std::exchange(write_error_, kDosOk);
+  if (temporary.empty()) {
+    close(fd);
+    return kDosOk;
+  }
+  if (result == kDosOk) result = SyncFile(fd);
+  // Some file systems (NFS) report a failed write only here; EINTR still
+  // closes the descriptor on Linux.
+  if (close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
+  if (result == kDosOk && rename(temporary.c_str(), target.c_str()) != 0) result = ResultFromErrno(errno);
+  if (result != kDosOk) {
+    unlink(temporary.c_str());
+    return result;
+  }
+  SyncDirectory(ParentOf(target));
+  return kDosOk;
+}
+
+DosFiles::DosFiles(std::string base_directory) : base_directory_(std::move(base_directory)) {}
+
+int DosFiles::OpenRead(std::string_view dos_path, DosFile& file) const {
+  file = DosFile();
+  DosPathParts parts = SplitDosPath(dos_path);
+  if (parts.components.empty()) return kDosPathNotFound;
+  std::string path = ResolveHostPath(base_directory_, parts);
+  // O_NONBLOCK keeps a FIFO from stalling the open until it is refused
+  // below; it does not change reads of a regular file.
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return MissingEntryResult(errno, path);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  file.fd_ = fd;
+  return kDosOk;
+}
+
+int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
+  file = DosFile();
+  DosPathParts parts = SplitDosPath(dos_path);
+  if (parts.components.empty()) return kDosPathNotFound;
+  // A mask is no name: DOS made no file called "*.DAT".
+  if (parts.components.back().find_first_of("*?") != std::string::npos) return kDosPathNotFound;
+  std::string target = ResolveHostPath(base_directory_, parts);
+
+  struct stat existing;
+  bool exists = stat(target.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return MissingEntryResult(errno, target);
+  if (exists) {
+    if (!S_ISREG(existing.st_mode)) return kDosAccessDenied;
+    if (int protection = WriteProtection(AT_FDCWD, target.c_str()); protection != kDosOk) return protection;
+    // A link to the user's file is kept as a link: the file it names is
+    // the one replaced.
+    struct stat link;
+    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* real = realpath(target.c_str(), nullptr)) {
+        target = real;
+        free(real);
+      }
+    }
+  }
+
+  std::string directory = ParentOf(target);
+  std::string leaf = LeafOf(target);
+  std::random_device random;
+  static constexpr int kNameAttempts = 100;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string temporary = JoinHostPath(directory, TemporaryName(leaf, random()));
+    int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return MissingEntryResult(errno, target);
+    }
+    // Best effort: a mode that cannot be kept is no reason to refuse the save.
+    if (exists) fchmod(fd, existing.st_mode & 0777);
+    file.fd_ = fd;
+    file.temporary_path_ = std::move(temporary);
+    file.target_path_ = std::move(target);
+    return kDosOk;
+  }
+  return kDosAccessDenied;
+}
+
+int DosFiles::Erase(std::string_view dos_path) const {
+  DosPathParts parts = SplitDosPath(dos_path);
+  if (parts.components.empty()) return kDosPathNotFound;
+  std::string path = ResolveHostPath(base_directory_, parts);
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return MissingEntryResult(errno, path);
+  if (S_ISDIR(info.st_mode)) return kDosAccessDenied;
+  if (int protection = WriteProtection(AT_FDCWD, path.c_str()); protection != kDosOk) return protection;
+  if (unlink(path.c_str()) != 0) return MissingEntryResult(errno, path);
+  return kDosOk;
+}
+
+int DosFiles::FindFiles(std::string_view dos_mask, std::vector<DosDirectoryEntry>& entries) const {
+  entries.clear();
+  DosPathParts parts = SplitDosPath(dos_mask);
+  std::string mask;
+  if (!parts.trailing_separator && !parts.components.empty()) {
+    mask = std::move(parts.components.back());
+    parts.components.pop_back();
+  }
+  std::string directory = ResolveHostPath(base_directory_, parts);
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return errno == ENOENT ? kDosPathNotFound : ResultFromErrno(errno);
+  int directory_fd = dirfd(listing);
+  int result = kDosOk;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) {
+      result = ResultFromErrno(errno);
+      break;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '.' || !MatchesDosMask(name, mask)) continue;
+    struct stat info;
+    if (fstatat(directory_fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    entries.push_back({name, static_cast<uint64_t>(info.st_size), WriteProtection(directory_fd, name) != kDosOk});
+  }
+  closedir(listing);
+  return result;
+}
+
+std::string DosFiles::HostPath(std::string_view dos_path) const {
+  return ResolveHostPath(base_directory_, SplitDosPath(dos_path));
+}
+
+std::string DosFiles::ExpandPath(std::string_view dos_path) const {
+  return ExpandDosPath(base_directory_, SplitDosPath(dos_path));
+}
+
+bool DosFiles::IsDirectory(std::string_view dos_path) const { return IsHostDirectory(HostPath(dos_path)); }
+
+}  // namespace pelkova
