@@ -1,7 +1,6 @@
 #include "files/data_file_dialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,12 +8,14 @@
 #include "files/data_file.h"
 #include "files/files_test_fixture.h"
 #include "params/working_copies.h"
+#include "tests/support/forked_check.h"
 
 namespace pelkova {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::RunUnprivileged;
 
 RadioImage MakeImage(int nc, int ng, uint8_t seed) {
   RadioImage image;
@@ -132,17 +133,19 @@ TEST_F(DataFileDialogTest, ASaveThatRunsOutOfRoomKeepsTheOldFileAndSaysSo) {
 }
 
 TEST_F(DataFileDialogTest, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every directory";
-  const std::vector<uint8_t> old{9, 8, 7};
-  work_.WriteFile("RO.DAT", old);
-  fs::permissions(work_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  state_.ImageModified = true;
-  Type(Keys("RO.DAT", {key::kEnter, 'y', key::kSpace}));
-  data_files_.DataFileDialog(false);
-  fs::permissions(work_.Path(), fs::perms::owner_all);
-  EXPECT_TRUE(Shown("Not written:"));
-  EXPECT_EQ(work_.ReadFile("RO.DAT"), old);
-  EXPECT_TRUE(state_.ImageModified);
+  const auto check = [&] {
+    const std::vector<uint8_t> old{9, 8, 7};
+    work_.WriteFile("RO.DAT", old);
+    fs::permissions(work_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    state_.ImageModified = true;
+    Type(Keys("RO.DAT", {key::kEnter, 'y', key::kSpace}));
+    data_files_.DataFileDialog(false);
+    fs::permissions(work_.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(Shown("Not written:"));
+    EXPECT_EQ(work_.ReadFile("RO.DAT"), old);
+    EXPECT_TRUE(state_.ImageModified);
+  };
+  EXPECT_TRUE(RunUnprivileged(work_.Path(), check));
 }
 
 TEST_F(DataFileDialogTest, ANameThatStartsInTheParentDirectoryIsSavedAndLoadedThere) {
@@ -239,14 +242,16 @@ TEST_F(DataFileDialogTest, AFileThatCannotBeTakenIsRefusedWithTheImageAndMaskAsB
 }
 
 TEST_F(DataFileDialogTest, AFileWithoutReadPermissionIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read every file";
-  PutDataFile("SECRET.DAT");
-  fs::permissions(work_.Path() / "SECRET.DAT", fs::perms::owner_write);
-  const RadioImage before = image_;
-  Type(Keys("SECRET.DAT", {key::kEnter, key::kSpace}));
-  data_files_.DataFileDialog(true);
-  EXPECT_TRUE(Shown("Not loaded."));
-  EXPECT_TRUE(SameImage(image_, before));
+  const auto check = [&] {
+    PutDataFile("SECRET.DAT");
+    fs::permissions(work_.Path() / "SECRET.DAT", fs::perms::owner_write);
+    const RadioImage before = image_;
+    Type(Keys("SECRET.DAT", {key::kEnter, key::kSpace}));
+    data_files_.DataFileDialog(true);
+    EXPECT_TRUE(Shown("Not loaded."));
+    EXPECT_TRUE(SameImage(image_, before));
+  };
+  EXPECT_TRUE(RunUnprivileged(work_.Path(), check));
 }
 
 TEST_F(DataFileDialogTest, UnsavedChangesAreOnlyDiscardedAfterYes) {

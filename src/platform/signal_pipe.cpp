@@ -29,6 +29,11 @@ extern "C" void WriteSignalByte(int signal_number) {
 }  // namespace
 
 SignalPipe::SignalPipe() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &previous_file_size_);
+
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
   read_fd_ = fds[0];
@@ -45,11 +50,13 @@ SignalPipe::SignalPipe() {
 }
 
 SignalPipe::~SignalPipe() {
-  if (!Installed()) return;
-  for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  handler_fd.store(outer_fd_);
-  close(read_fd_);
-  close(write_fd_);
+  if (Installed()) {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    handler_fd.store(outer_fd_);
+    close(read_fd_);
+    close(write_fd_);
+  }
+  sigaction(SIGXFSZ, &previous_file_size_, nullptr);
 }
 
 std::optional<int> SignalPipe::Take() {

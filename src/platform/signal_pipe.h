@@ -3,6 +3,10 @@
 // that a wait in poll() sees them as input instead of being interrupted at an
 // arbitrary point. The handlers must be in place before curses starts, which
 // installs its own for SIGINT and SIGTERM only where none is set.
+//
+// SIGXFSZ is ignored meanwhile: a write past the file-size limit (ulimit -f)
+// must fail with EFBIG, which the file services report as a full disk, so
+// that a save keeps the old file and says so instead of ending the program.
 
 #include <signal.h>
 
@@ -23,7 +27,8 @@ class SignalPipe {
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;
 
-  // False when no pipe could be made; the signals then keep their old actions.
+  // False when no pipe could be made; the signals then keep their old
+  // actions (SIGXFSZ is ignored all the same).
   bool Installed() const { return read_fd_ >= 0; }
   // The descriptor to poll for POLLIN.
   int ReadFd() const { return read_fd_; }
@@ -35,6 +40,7 @@ class SignalPipe {
   int write_fd_ = -1;
   int outer_fd_ = -1;
   std::array<struct sigaction, kSignals.size()> previous_{};
+  struct sigaction previous_file_size_ {};
 };
 
 }  // namespace pelkova

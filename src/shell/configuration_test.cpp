@@ -1,7 +1,6 @@
 #include "shell/configuration.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,12 +9,14 @@
 
 #include "files/files_test_fixture.h"
 #include "platform/printer/capture_printer.h"
+#include "tests/support/forked_check.h"
 
 namespace pelkova {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::RunUnprivileged;
 
 class ConfigurationTest : public testing::FilesTest {
  protected:
@@ -145,15 +146,17 @@ TEST_F(ConfigurationTest, AnyOtherKeyTriesAgainUntilTheSaveWorks) {
 }
 
 TEST_F(ConfigurationTest, AReadOnlyDirectoryIsReportedAsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every directory";
-  work_.WriteFile("PELKOVA.CFG", {5});
-  fs::permissions(work_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  Type({'A'});
-  const bool saved = configuration_.SaveConfig(boxes_);
-  fs::permissions(work_.Path(), fs::perms::owner_all);
-  EXPECT_FALSE(saved);
-  EXPECT_TRUE(Shown("CFG: access denied."));
-  EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), std::vector<uint8_t>{5});
+  const auto check = [&] {
+    work_.WriteFile("PELKOVA.CFG", {5});
+    fs::permissions(work_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    Type({'A'});
+    const bool saved = configuration_.SaveConfig(boxes_);
+    fs::permissions(work_.Path(), fs::perms::owner_all);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Shown("CFG: access denied."));
+    EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), std::vector<uint8_t>{5});
+  };
+  EXPECT_TRUE(RunUnprivileged(work_.Path(), check));
 }
 
 TEST_F(ConfigurationTest, AStoredMaskKeepsItsFirst20Characters) {

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     const pelkova::Host host{console, clock, files, [](const char* name) { return std::getenv(name); }};
     pelkova::Program program(host, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
     started = program.Startup();
+    // Only now, so that a missing message file is what is reported; on a
+    // console with a problem, startup has written nothing.
     if (started && !console.Problem().empty()) {
       std::fprintf(stderr, "pelkova: %s\n", console.Problem().c_str());
       return 1;

@@ -60,7 +60,9 @@ bool Program::Startup() {
   plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
   help_.Start();
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
-  LoadConfiguration();
+  // A console that cannot run refuses the start as soon as this returns, and
+  // a refused start must leave no PELKOVA.CFG behind.
+  if (console_.Problem().empty()) LoadConfiguration();
   return true;
 }
 

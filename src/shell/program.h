@@ -45,7 +45,9 @@ class Program {
   // program_path: the running executable, named PELKOVA.EXE when it is pelkova.
   Program(const Host& host, std::string program_path, std::vector<std::string> arguments);
 
-  // False only when the message file cannot be loaded.
+  // False only when the message file cannot be loaded. On a console that
+  // cannot run (Console::Problem), which refuses the start, the configuration
+  // is not taken up, so that nothing is written.
   bool Startup();
   // Runs until the user quits, then stops in order.
   void Run();

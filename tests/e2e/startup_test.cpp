@@ -1,5 +1,6 @@
-// The real program in a real terminal: startup, the top line, quitting, and
-// the fatal error without its message file.
+// The real program in a real terminal: startup, the top line, quitting, the
+// fatal error without its message file, and a start refused without a
+// terminal it can run on.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/program_copy.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_session.h"
@@ -17,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CaptureRow;
+using testing::ProgramCopy;
 using testing::TempDirectory;
 
 const std::string kBinDir = PELKOVA_BIN_DIR;
@@ -98,6 +102,26 @@ TEST_F(StartupTest, SigtermEndsTheProgramInOrder) {
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 
+// A terminal of a type terminfo does not know: the start is refused before
+// PELKOVA.CFG would be written. (A copy of the program, so that none found
+// beside it stops it from writing one in any case.)
+TEST_F(StartupTest, AStartOnAnUnknownTerminalTypeIsRefusedAndWritesNothing) {
+  const ProgramCopy copy(kBinDir);
+  const TempDirectory logs;
+  const std::string errors = logs.Join("stderr");
+  TmuxSession::Options options = InOtherDirectory();
+  // Standard error to a file: the pane may not yet show what a program
+  // writes the moment it starts.
+  options.command = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", copy.Program(), errors};
+  options.term = "unknown-xyz";
+  TmuxSession session(options);
+  ASSERT_TRUE(session.Started()) << session.Error();
+  EXPECT_EQ(session.WaitForExit(), 1) << session.Capture();
+  const std::vector<uint8_t> written = logs.ReadFile("stderr");
+  EXPECT_EQ(std::string(written.begin(), written.end()), "pelkova: unknown terminal type \"unknown-xyz\"\n");
+  EXPECT_TRUE(fs::is_empty(work_.Path()));
+}
+
 TEST_F(StartupTest, OtherKeysDoNotQuit) {
   TmuxSession session(InOtherDirectory());
   ASSERT_TRUE(session.Started()) << session.Error();
@@ -119,6 +143,15 @@ TEST(StartupPlainTest, WithoutItsMessageFileTheProgramStopsWithTheFatalError) {
   const auto [status, output] = RunPlain("cd " + alone.Path().string() + " && ./pelkova");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(output, "Fatal Error: Message file not found\n");
+}
+
+TEST(StartupPlainTest, AStartWithoutATerminalIsRefusedAndWritesNothing) {
+  const ProgramCopy copy(kBinDir);
+  TempDirectory work;
+  const auto [status, output] = RunPlain("cd " + work.Path().string() + " && " + copy.Program());
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(output, "pelkova: standard input and output must be a terminal\n");
+  EXPECT_TRUE(fs::is_empty(work.Path()));
 }
 
 TEST(StartupPlainTest, VersionAndHelp) {

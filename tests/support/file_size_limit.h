@@ -1,6 +1,7 @@
 #pragma once
 // Makes writes to regular files beyond a size fail with EFBIG, the way a full
-// disk makes them fail, for as long as it lives.
+// disk makes them fail, for as long as it lives. It ignores SIGXFSZ itself,
+// as the program's SignalPipe does, for code tested without one.
 
 #include <sys/resource.h>
 

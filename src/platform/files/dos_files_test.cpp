@@ -17,11 +17,13 @@
 
 #include "platform/files/dos_path.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/forked_check.h"
 
 namespace pelkova {
 namespace {
 
 using testing::FileSizeLimit;
+using testing::RunUnprivileged;
 
 namespace fs = std::filesystem;
 
@@ -251,14 +253,16 @@ TEST_F(DosFilesTest, SearchListsMatchingRegularFilesOnly) {
 }
 
 TEST_F(DosFilesTest, SearchMarksFilesTheUserMayNotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
-  PutFile("locked.dat", "l");
-  PutFile("open.dat", "o");
-  fs::permissions(Host("locked.dat"), fs::perms::owner_read | fs::perms::group_read);
-  std::vector<DosDirectoryEntry> entries;
-  ASSERT_EQ(Files().FindFiles("*.DAT", entries), kDosOk);
-  ASSERT_EQ(entries.size(), 2u);
-  for (const DosDirectoryEntry& entry : entries) EXPECT_EQ(entry.read_only, entry.name == "locked.dat") << entry.name;
+  const auto check = [&] {
+    PutFile("locked.dat", "l");
+    PutFile("open.dat", "o");
+    fs::permissions(Host("locked.dat"), fs::perms::owner_read | fs::perms::group_read);
+    std::vector<DosDirectoryEntry> entries;
+    ASSERT_EQ(Files().FindFiles("*.DAT", entries), kDosOk);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const DosDirectoryEntry& entry : entries) EXPECT_EQ(entry.read_only, entry.name == "locked.dat") << entry.name;
+  };
+  EXPECT_TRUE(RunUnprivileged(root_, check));
 }
 
 TEST_F(DosFilesTest, CloseReplacesTheOldFileInOneStep) {
@@ -338,19 +342,21 @@ TEST_F(DosFilesTest, ReplacingThroughALinkKeepsTheLink) {
 }
 
 TEST_F(DosFilesTest, AReadOnlyFileIsNeitherReplacedNorErased) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
-  PutFile("locked.dat", "keep");
-  fs::permissions(Host("locked.dat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  DosFile file;
-  EXPECT_EQ(Files().Create("LOCKED.DAT", file), kDosAccessDenied);
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(Files().Erase("LOCKED.DAT"), kDosAccessDenied);
-  EXPECT_EQ(Contents("locked.dat"), "keep");
+  const auto check = [&] {
+    PutFile("locked.dat", "keep");
+    fs::permissions(Host("locked.dat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    DosFile file;
+    EXPECT_EQ(Files().Create("LOCKED.DAT", file), kDosAccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(Files().Erase("LOCKED.DAT"), kDosAccessDenied);
+    EXPECT_EQ(Contents("locked.dat"), "keep");
 
-  fs::create_directory(Host("shut"));
-  fs::permissions(Host("shut"), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(Files().Create("SHUT\\NEW.DAT", file), kDosAccessDenied);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"locked.dat", "shut"}));
+    fs::create_directory(Host("shut"));
+    fs::permissions(Host("shut"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Files().Create("SHUT\\NEW.DAT", file), kDosAccessDenied);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"locked.dat", "shut"}));
+  };
+  EXPECT_TRUE(RunUnprivileged(root_, check));
 }
 
 TEST_F(DosFilesTest, EraseRemovesTheMatchedFile) {

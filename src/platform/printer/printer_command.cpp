@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kLongestOutputLine = 200;
 
 // Undoes what the program has set up for itself: its blocked signals and
-// handlers must not reach the command.
+// handlers, and the signals it ignores, must not reach the command.
 class SpawnSettings {
  public:
   SpawnSettings() {
@@ -38,7 +38,8 @@ class SpawnSettings {
     sigemptyset(&none);
     sigset_t reset;
     sigemptyset(&reset);
-    for (int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT, SIGTSTP, SIGWINCH, SIGCHLD}) {
+    for (int signal_number :
+         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT, SIGTSTP, SIGWINCH, SIGCHLD, SIGXFSZ}) {
       sigaddset(&reset, signal_number);
     }
     int result = 0;

@@ -10,13 +10,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/files/dos_files.h"
+#include "platform/signal_pipe.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {
@@ -28,6 +31,14 @@ using testing::TempDirectory;
 // Bytes a text path would change or drop: escape, CR LF, NUL, form feed, 0xFF, a bare LF.
 constexpr char kRawByteValues[] = {0x1b, 'E', '\r', '\n', 0x00, 0x0c, '\xff', '\n', 'e', 'n', 'd'};
 const std::string kRawBytes(kRawByteValues, sizeof kRawByteValues);
+
+// The signals a process ignores, from a "SigIgn:" line of /proc/PID/status.
+uint64_t IgnoredSignals(const std::string& status_line) {
+  const size_t tab = status_line.find('\t');
+  return tab == std::string::npos ? 0 : std::stoull(status_line.substr(tab + 1), nullptr, 16);
+}
+
+uint64_t SignalBit(int signal_number) { return uint64_t{1} << (signal_number - 1); }
 
 class PrinterTargetsTest : public ::testing::Test {
  protected:
@@ -523,6 +534,24 @@ TEST_F(PrinterTargetsTest, ACommandGetsEachReportOnItsInput) {
   const std::string command = "`cat > \"piped-$$.txt\"; echo request accepted`";
   EXPECT_EQ(Joined(device->Report()), "LPT1: report 1 piped into " + command + ": request accepted\n" +
                                           "LPT1: report 2 piped into " + command + ": request accepted\n");
+}
+
+TEST_F(PrinterTargetsTest, ACommandGetsTheDefaultActionOfASignalTheProgramIgnores) {
+  const SignalPipe signals;  // ignores SIGXFSZ, as in the program
+  std::string own;
+  for (std::ifstream status("/proc/self/status"); std::getline(status, own) && own.rfind("SigIgn:", 0) != 0;) {
+  }
+  ASSERT_NE(IgnoredSignals(own) & SignalBit(SIGXFSZ), 0u) << own;
+
+  environment_["PELKOVA_LPT1"] = "|cat > /dev/null; grep '^SigIgn:' /proc/self/status > ignored.txt";
+  auto device = Open("LPT1");
+  PrintJob(*device, "report");
+  ASSERT_TRUE(WaitFor([&] {
+    device->Drain();
+    return Joined(device->Report()).find("had not finished") == std::string::npos;
+  }));
+  const std::string command = ReadText("ignored.txt");
+  EXPECT_EQ(IgnoredSignals(command) & SignalBit(SIGXFSZ), 0u) << command;
 }
 
 TEST_F(PrinterTargetsTest, ACommandThatEndsAtOnceGivesErrorsNotACrash) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace pelkova {
@@ -82,6 +83,9 @@ class Console {
   // Presents the screen, then blocks until a key is waiting, a watched
   // descriptor is ready or the time-out has passed.
   virtual void Wait(const WaitRequest& request) = 0;
+  // Why the program cannot run on this console (no terminal, an unknown
+  // terminal type); empty when it can.
+  virtual std::string Problem() const { return {}; }
 
  private:
   VideoMemory video_{};

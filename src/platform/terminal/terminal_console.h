@@ -34,9 +34,8 @@ class TerminalConsole final : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // Why this process cannot run on its terminal (no terminal, unknown type),
-  // empty when it can. With a problem, every wait ends in HostShutdown(SIGHUP).
-  const std::string& Problem() const { return terminal_.problem; }
+  // With a problem, every wait ends in HostShutdown(SIGHUP).
+  std::string Problem() const override { return terminal_.problem; }
 
   uint8_t VideoMode() const override { return terminal_.colour ? kColourTextMode : kMonochromeTextMode; }
   CursorPosition StartCursor() const override { return {}; }
