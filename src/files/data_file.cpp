@@ -5,14 +5,6 @@
 
 namespace pelkova {
 
-namespace {
-
-// The fewest channels and groups an image holds; kMaxGroups is the most groups.
-constexpr int kMinChannels = 1;
-constexpr int kMinGroups = 1;
-
-}  // namespace
-
 uint8_t MaskCheckByte(const FieldMaskBits& mask) {
   const unsigned sum = std::accumulate(mask.begin(), mask.begin() + kStoredMaskBytes, 0u);
   return static_cast<uint8_t>(sum % 255);
@@ -33,11 +25,9 @@ int DecodeDataFile(std::span<const uint8_t> bytes, RadioImage& image, FieldMaskB
   if (bytes[kMaskCheckOffset] != MaskCheckByte(file_mask)) return kNotADataFile;
 
   const std::span<const uint8_t> data = bytes.subspan(kDataFileImageOffset);
-  const int channels = data[header::kChannelCount];
-  const int groups = data[header::kGroupCount];
-  if (channels < kMinChannels || groups < kMinGroups || groups > static_cast<int>(kMaxGroups)) return kNotADataFile;
-  const size_t total = kHeaderSize + kGroupSize * groups + kChannelSize * channels + kChecksumSize;
-  if (data.size() != total) return kNotADataFile;
+  if (FindImageFault(data) != ImageFault::kNone) return kNotADataFile;
+  // The file holds the image and nothing after it.
+  if (data.size() != TotalSizeFor(data[header::kChannelCount], data[header::kGroupCount])) return kNotADataFile;
 
   RadioImage loaded;
   std::copy(data.begin(), data.end(), loaded.Bytes().begin());

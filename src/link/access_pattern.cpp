@@ -26,10 +26,13 @@ std::optional<AccessPattern> ParseAccessPattern(std::string_view text) {
   return pattern;
 }
 
-std::optional<AccessPattern> AccessPatternFromEnvironment() {
-  const char* value = std::getenv("PELKOVA_ACCESS");
-  if (value == nullptr) return std::nullopt;
-  return ParseAccessPattern(value);
+AccessSetting ReadAccessSetting(const char* text) {
+  if (text == nullptr || *text == '\0') return {};
+  const std::optional<AccessPattern> pattern = ParseAccessPattern(text);
+  if (!pattern) return {.state = AccessSetting::State::kMalformed};
+  return {.state = AccessSetting::State::kValid, .pattern = *pattern};
 }
+
+AccessSetting AccessSettingFromEnvironment() { return ReadAccessSetting(std::getenv("PELKOVA_ACCESS")); }
 
 }  // namespace pelkova

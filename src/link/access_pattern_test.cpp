@@ -16,13 +16,24 @@ TEST(AccessPatternTest, TakesExactlyTwelveHexDigits) {
   }
 }
 
+TEST(AccessPatternTest, TheSettingTellsUnsetFromMalformed) {
+  using State = AccessSetting::State;
+  EXPECT_EQ(ReadAccessSetting(nullptr).state, State::kUnset);
+  EXPECT_EQ(ReadAccessSetting("").state, State::kUnset);
+  EXPECT_EQ(ReadAccessSetting("0123456789A").state, State::kMalformed);
+  EXPECT_EQ(ReadAccessSetting("secret").state, State::kMalformed);
+  const AccessSetting valid = ReadAccessSetting("FFEEDDCCBBAA");
+  EXPECT_EQ(valid.state, State::kValid);
+  EXPECT_EQ(valid.pattern, (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
+}
+
 TEST(AccessPatternTest, ComesFromPelkovaAccess) {
   setenv("PELKOVA_ACCESS", "FFEEDDCCBBAA", 1);
-  EXPECT_EQ(AccessPatternFromEnvironment(), (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
+  EXPECT_EQ(AccessSettingFromEnvironment().pattern, (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
   setenv("PELKOVA_ACCESS", "secret", 1);
-  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
+  EXPECT_EQ(AccessSettingFromEnvironment().state, AccessSetting::State::kMalformed);
   unsetenv("PELKOVA_ACCESS");
-  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
+  EXPECT_EQ(AccessSettingFromEnvironment().state, AccessSetting::State::kUnset);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ constexpr uint8_t kMultipleBit = 0x40;
 constexpr uint8_t kReadBit = 0x80;
 constexpr uint8_t kCommandMask = 0x3F;
 
-struct RadioErrorCode {
+struct KnownErrorCode {
   int code;
   int link_error;
 };
-constexpr std::array<RadioErrorCode, 4> kRadioErrorCodes{{
+constexpr std::array<KnownErrorCode, 4> kRadioErrorCodes{{
     {1, link_error::kRadioError1},
     {2, link_error::kRadioError2},
     {3, link_error::kRadioError3},
@@ -52,10 +52,17 @@ Frame ReadRequest(uint8_t command, size_t address_bytes, uint32_t address, size_
 int ReplyError(int reply, uint8_t expected) {
   if (reply == kNoByte) return link_error::kNoReply;
   if (reply == expected) return link_error::kNone;
-  for (const RadioErrorCode& known : kRadioErrorCodes) {
+  for (const KnownErrorCode& known : kRadioErrorCodes) {
     if ((reply & kCommandMask) == known.code) return known.link_error;
   }
   return link_error::kNone;
+}
+
+int RadioErrorCode(int link_error) {
+  for (const KnownErrorCode& known : kRadioErrorCodes) {
+    if (known.link_error == link_error) return known.code;
+  }
+  return 0;
 }
 
 }  // namespace pelkova

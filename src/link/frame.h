@@ -53,5 +53,7 @@ constexpr uint8_t ExpectedReply(uint8_t command_byte) { return (command_byte ^ 0
 // radio error code in the low six bits (1, 2, 3, 17) gives its error, any
 // other byte counts as accepted and leaves LinkError as it is (kNone here).
 int ReplyError(int reply, uint8_t expected);
+// The radio's own error code behind a LinkError of 5 to 8; 0 for any other.
+int RadioErrorCode(int link_error);
 
 }  // namespace pelkova

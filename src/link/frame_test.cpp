@@ -84,5 +84,12 @@ TEST(FrameTest, RepliesGiveLinkErrorsByTheirLowSixBits) {
   }
 }
 
+TEST(FrameTest, AnErrorReplyGivesBackTheRadiosOwnCode) {
+  for (int code : {1, 2, 3, 17}) EXPECT_EQ(RadioErrorCode(ReplyError(0xC0 | code, 0xC0)), code);
+  for (int error : {link_error::kNone, link_error::kNoReply, link_error::kNoDataByte}) {
+    EXPECT_EQ(RadioErrorCode(error), 0);
+  }
+}
+
 }  // namespace
 }  // namespace pelkova

@@ -1,8 +1,6 @@
 #include "link/radio_link.h"
 
-#include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "platform/byte_order.h"
 #include "platform/date_time.h"
@@ -22,9 +20,6 @@ constexpr int kFailureMessageBase = 140;  // + LinkAbort: 141 link failure, 145 
 constexpr int kChecksumMessage = 73;
 
 constexpr std::string_view kClearWindow = "\x1b*";
-// Host settings have no message of their own: their names are the host's.
-constexpr std::string_view kAccessPatternMissing =
-    "\r\nSet PELKOVA_ACCESS to the radio's access\r\npattern: 12 hexadecimal digits.";
 
 std::string HexDigits(uint8_t byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -39,45 +34,37 @@ std::string StoredChecksumDigits(const RadioImage& image) {
 }  // namespace
 
 RadioLink::RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
-                     std::optional<AccessPattern> access_pattern)
-    : screen_(screen),
-      driver_(driver),
-      image_(image),
-      clock_(clock),
-      access_pattern_(access_pattern),
-      transfer_(driver) {}
+                     AccessSetting access)
+    : screen_(screen), driver_(driver), image_(image), clock_(clock), access_(access), transfer_(driver) {}
 
-void RadioLink::Write(std::string_view text) { screen_.windows.WriteWindow(&screen_.window, ShortString(text)); }
+// Window text goes out as short strings; a longer text in as many as it needs.
+void RadioLink::Write(std::string_view text) {
+  while (!text.empty()) {
+    screen_.windows.WriteWindow(&screen_.window, ShortString(text));
+    text.remove_prefix(ShortString(text).size());
+  }
+}
 
 void RadioLink::WriteMessage(int n) { Write(screen_.messages.MessageText(n)); }
 
 void RadioLink::StartLink(uint8_t serial_port_choice) {
-  transfer_.SetLinkAbort(link_abort::kNone);
+  transfer_.StartRun();
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
   Write(kClearWindow);
   WriteMessage(kConnectingMessage);
-  if (!access_pattern_) {
-    Write(kAccessPatternMissing);
-    transfer_.SetLinkAbort(link_abort::kLinkFailure);
-    return;
+  switch (access_.state) {
+    case AccessSetting::State::kUnset:
+      transfer_.Fail({.cause = FailureCause::kAccessUnset});
+      break;
+    case AccessSetting::State::kMalformed:
+      transfer_.Fail({.cause = FailureCause::kAccessMalformed});
+      break;
+    case AccessSetting::State::kValid:
+      transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
+      break;
   }
-  const int port = (serial_port_choice & 3) + 1;
-  const int error = transfer_.OpenLink(port, *access_pattern_);
-  if (error != 0) ReportOpenFailure(port, error);
-}
-
-// Device paths can be long (/dev/serial/by-id/...): they are broken over as
-// many rows as they need, so the user sees all of the name. A control
-// character in the setting is shown, not obeyed by the window.
-void RadioLink::ReportOpenFailure(int port, int error) {
-  const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
-  std::string path = driver_.DevicePath(port);
-  std::replace_if(path.begin(), path.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, '?');
-  std::string text = "\r\nCannot open COM" + std::to_string(port) + ":";
-  for (size_t at = 0; at < path.size(); at += columns) text += "\r\n" + path.substr(at, columns);
-  Write(text + "\r\n" + std::generic_category().message(error) + ".");
 }
 
 void RadioLink::ShowProgress(int percent) {
@@ -85,8 +72,9 @@ void RadioLink::ShowProgress(int percent) {
   Write("\r" + NumStr(static_cast<uint16_t>(percent), 3) + "%");
 }
 
-void RadioLink::EndLink(int message) {
+void RadioLink::EndLink(int message, std::string_view detail) {
   WriteMessage(message);
+  Write(detail);
   WriteMessage(kContinuePromptMessage);
   screen_.status.SetStatus(kBoxStatusMessage, kBoxStatusMessage);
   screen_.windows.PushCursor(true);
@@ -109,8 +97,13 @@ void RadioLink::EndLink(int message) {
 }
 
 LinkOutcome RadioLink::Failure() {
-  EndLink(kFailureMessageBase + transfer_.LinkAbort());
-  return transfer_.LinkAbort() == link_abort::kTooLarge ? LinkOutcome::kTooLarge : LinkOutcome::kLinkFailure;
+  const int abort = transfer_.LinkAbort();
+  const LinkFailure& failure = transfer_.Failure();
+  const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
+  EndLink(kFailureMessageBase + abort,
+          abort == link_abort::kLinkFailure ? LinkFailureText(failure, screen_.messages, columns) : "");
+  if (abort == link_abort::kTooLarge) return LinkOutcome::kTooLarge;
+  return failure.cause == FailureCause::kNoRadioData ? LinkOutcome::kNoRadioData : LinkOutcome::kLinkFailure;
 }
 
 void RadioLink::ReportChecksumMismatch() {
@@ -133,7 +126,7 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
   EndLink(kReadDoneMessage);
   screen_.edit.FieldChanged = false;
-  if (!ChecksumVerifies(image_)) ReportChecksumMismatch();
+  if (!image_.ComputeChecksum(false)) ReportChecksumMismatch();
   return LinkOutcome::kCompleted;
 }
 

@@ -4,7 +4,6 @@
 // and the outcome, which stays on the screen until Space or Esc.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "forms/message_box.h"
@@ -25,6 +24,7 @@ enum class LinkOutcome {
   kAbandoned,    // the user kept the unsaved changes: nothing was read
   kCompleted,    // every block went across (a read may still have shown a checksum warning)
   kLinkFailure,  // message 141; after a read the image holds what came before the failure
+  kNoRadioData,  // message 141 for a read of a radio that holds no image: the image is as it was
   kTooLarge,     // message 145: nothing was programmed
 };
 
@@ -41,9 +41,8 @@ struct LinkScreen {
 
 class RadioLink {
  public:
-  // access_pattern: PELKOVA_ACCESS as read at start; without it no run starts.
-  RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
-            std::optional<AccessPattern> access_pattern);
+  // access: PELKOVA_ACCESS as read at start; without a valid one no run starts.
+  RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock, AccessSetting access);
 
   // F6. Asks first when the image has unsaved changes. On kCompleted the
   // caller clears ImageModified and asks for a redraw; FieldChanged is cleared here.
@@ -58,9 +57,9 @@ class RadioLink {
   void Write(std::string_view text);
   void WriteMessage(int n);
   void StartLink(uint8_t serial_port_choice);
-  void ReportOpenFailure(int port, int error);
   void ShowProgress(int percent);
-  void EndLink(int message);
+  // The text of message, then detail, then the prompt to go on.
+  void EndLink(int message, std::string_view detail = {});
   LinkOutcome Failure();
   void ReportChecksumMismatch();
 
@@ -68,7 +67,7 @@ class RadioLink {
   SerialDriver& driver_;
   RadioImage& image_;
   const Clock& clock_;
-  std::optional<AccessPattern> access_pattern_;
+  AccessSetting access_;
   RadioTransfer transfer_;
 };
 

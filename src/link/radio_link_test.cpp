@@ -32,6 +32,8 @@ constexpr int kWindowRow = 10;
 constexpr int kWindowColumns = 46;
 constexpr int kWindowRows = 10;
 
+const AccessSetting kValidAccess{AccessSetting::State::kValid, kDefaultAccessPattern};
+
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -69,9 +71,21 @@ class RadioLinkTest : public ::testing::Test {
                     {133, "\r\nRead done."},
                     {134, "\r\nProgrammed."},
                     {140, "\r\nSpace or Esc."},
-                    {141, "\r\nNo answer."},
+                    {141, "\r\nLink failed."},
                     {145, "\r\nToo large."},
-                    {159, "Discard the changes?"}});
+                    {159, "Discard the changes?"},
+                    {200, "\r\nAccess unset."},
+                    {201, "\r\nAccess malformed."},
+                    {202, "\r\nSet it, for example X."},
+                    {203, "\r\nCannot open"},
+                    {204, "\r\nNo answer at all."},
+                    {205, "\r\nAccess refused."},
+                    {206, "\r\nStopped answering."},
+                    {208, "\r\nError code "},
+                    {210, "\r\nNo radio data."},
+                    {211, "\r\nAt identification."},
+                    {212, "\r\nAt access check."},
+                    {213, "\r\nAt block "}});
     status_.SetStatus(80, 80);
     windows_.HideCursor();
     link_.clock.Set({2024, 5, 17, 10, 30, 0, 0});
@@ -104,9 +118,9 @@ class RadioLinkTest : public ::testing::Test {
   bool SameBlocks(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
     return std::equal(a.begin(), a.begin() + 2016, b.begin());
   }
-  RadioLink MakeLink(std::optional<AccessPattern> pattern, SerialDriver& driver) {
+  RadioLink MakeLink(AccessSetting access, SerialDriver& driver) {
     return RadioLink({console_, windows_, status_, messages_.Store(), boxes_, edit_, box_window_}, driver, image_,
-                     link_.clock, pattern);
+                     link_.clock, access);
   }
 
   MemoryConsole console_;
@@ -120,7 +134,7 @@ class RadioLinkTest : public ::testing::Test {
   MessageBoxes boxes_{windows_, key_reader_, status_, edit_, messages_.Store(), box_window_};
   SimulatedLink link_;
   RadioImage image_ = MakeImage(1, 1, 1);
-  RadioLink radio_link_ = MakeLink(kDefaultAccessPattern, link_.driver);
+  RadioLink radio_link_ = MakeLink(kValidAccess, link_.driver);
   std::deque<KeyCode> keys_;
   std::vector<Frame> key_frames_;
   std::vector<Frame> link_frames_;
@@ -199,26 +213,77 @@ TEST_F(RadioLinkTest, AWrongChecksumIsShownWithTheReceivedAndTheExpectedValue) {
   EXPECT_TRUE(image_.ComputeChecksum(false));
 }
 
-TEST_F(RadioLinkTest, AGarbageHeaderFromTheRadioFailsTheChecksumWithinTheBuffer) {
-  RadioHolds(MakeImage(255, 255, 6));
-  keys_ = {key::kSpace, key::kSpace};
-  EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kCompleted);
-  ASSERT_EQ(key_frames_.size(), 2u);
-  ASSERT_EQ(key_frames_[1].rows.size(), 3u);
-  EXPECT_EQ(key_frames_[1].rows[0], "Wrong checksum.");
-  EXPECT_EQ(key_frames_[1].rows[1], "received : 0000");  // never read: past what came from the radio
-  EXPECT_TRUE(image_.ComputeChecksum(false));
+// Blank memory answers every frame and has a checksum of zero that
+// "verifies"; what it holds is no image, and none of it may come in.
+TEST_F(RadioLinkTest, ARadioThatHoldsNoImageIsALinkFailureThatLeavesTheImageAsItWas) {
+  for (const uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    SimulatedLink link;
+    link.on_key_wait = [this] { NextKey(); };
+    std::fill(link.radio.Memory().begin(), link.radio.Memory().end(), fill);
+    RadioLink run = MakeLink(kValidAccess, link.driver);
+    const RadioImage before = image_;
+    key_frames_.clear();
+    keys_ = {key::kSpace};  // a checksum box would want a second key
+    edit_.FieldChanged = true;
+    EXPECT_EQ(run.ReadRadio(0, false), LinkOutcome::kNoRadioData);
+    EXPECT_EQ(run.LinkAbort(), link_abort::kLinkFailure);
+    ASSERT_EQ(key_frames_.size(), 1u);
+    EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Reading...", "100% completed",
+                                                             "Link failed.", "No radio data.", "Space or Esc."}));
+    EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
+    EXPECT_TRUE(edit_.FieldChanged) << "nothing was read";
+  }
 }
 
-TEST_F(RadioLinkTest, WithoutAnAccessPatternNoRunStartsAndTheWindowSaysWhatToSet) {
-  RadioLink link = MakeLink(std::nullopt, link_.driver);
-  keys_ = {key::kSpace};
-  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
-  EXPECT_EQ(key_frames_[0].rows,
-            (std::vector<std::string>{"Connecting...", "Set PELKOVA_ACCESS to the radio's access",
-                                      "pattern: 12 hexadecimal digits.", "No answer.", "Space or Esc."}));
-  EXPECT_TRUE(link_.ports.Opened().empty());
-  EXPECT_EQ(link.LinkAbort(), link_abort::kLinkFailure);
+TEST_F(RadioLinkTest, WithoutAValidAccessSettingNoRunStartsAndTheWindowSaysWhatToSet) {
+  struct Case {
+    AccessSetting::State state;
+    std::string cause;
+  };
+  for (const Case& c : {Case{AccessSetting::State::kUnset, "Access unset."},
+                        Case{AccessSetting::State::kMalformed, "Access malformed."}}) {
+    SCOPED_TRACE(c.cause);
+    RadioLink link = MakeLink({c.state, {}}, link_.driver);
+    key_frames_.clear();
+    keys_ = {key::kSpace, key::kSpace};
+    EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+    EXPECT_EQ(link.ProgramRadio(0), LinkOutcome::kLinkFailure);
+    ASSERT_EQ(key_frames_.size(), 2u);
+    for (const Frame& frame : key_frames_) {
+      EXPECT_EQ(frame.rows, (std::vector<std::string>{"Connecting...", "Link failed.", c.cause,
+                                                      "Set it, for example X.", "Space or Esc."}));
+    }
+    EXPECT_TRUE(link_.ports.Opened().empty());
+    EXPECT_EQ(link.LinkAbort(), link_abort::kLinkFailure);
+  }
+}
+
+TEST_F(RadioLinkTest, ARadioThatNeverAnswersOrRefusesThePatternIsToldApart) {
+  struct Case {
+    const char* fault;  // nothing: the radio wants another pattern
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases{
+      {"lost-reply,times=forever", {"Connecting...", "Link failed.", "No answer at all.", "At identification."}},
+      {nullptr, {"Connecting...", "Link failed.", "Access refused.", "At access check."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault != nullptr ? c.fault : "wrong pattern");
+    testing::RadioSettings settings;
+    if (c.fault == nullptr) settings.access_pattern = {9, 9, 9, 9, 9, 9};
+    SimulatedLink link(settings);
+    link.on_key_wait = [this] { NextKey(); };
+    if (c.fault != nullptr) link.radio.AddFault(*ParseFault(c.fault));
+    RadioLink run = MakeLink(kValidAccess, link.driver);
+    key_frames_.clear();
+    keys_ = {key::kSpace};
+    EXPECT_EQ(run.ProgramRadio(0), LinkOutcome::kLinkFailure);
+    std::vector<std::string> rows = c.rows;
+    rows.push_back("Space or Esc.");
+    ASSERT_EQ(key_frames_.size(), 1u);
+    EXPECT_EQ(key_frames_[0].rows, rows);
+  }
 }
 
 TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason) {
@@ -230,16 +295,16 @@ TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason)
                          ASSERT_EQ(request.timeout_ms, -1);
                          NextKey();
                        }});
-  RadioLink link = MakeLink(kDefaultAccessPattern, driver);
+  RadioLink link = MakeLink(kValidAccess, driver);
   const RadioImage before = image_;
   keys_ = {key::kSpace};
   const uint64_t start = link_.clock.MonotonicNanoseconds();
   EXPECT_EQ(link.ProgramRadio(2), LinkOutcome::kLinkFailure);
   EXPECT_EQ(link_.clock.MonotonicNanoseconds(), start);
   // The path takes as many rows as it needs.
-  std::vector<std::string> rows{"Connecting...", "Cannot open COM3:"};
+  std::vector<std::string> rows{"Connecting...", "Link failed.", "Cannot open COM3:"};
   for (size_t at = 0; at < missing.size(); at += kWindowColumns) rows.push_back(missing.substr(at, kWindowColumns));
-  rows.insert(rows.end(), {"No such file or directory.", "No answer.", "Space or Esc."});
+  rows.insert(rows.end(), {"No such file or directory.", "Space or Esc."});
   EXPECT_EQ(key_frames_[0].rows, rows);
   EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
 }
@@ -247,11 +312,11 @@ TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason)
 TEST_F(RadioLinkTest, ControlCharactersInADevicePathAreShownNotObeyed) {
   SerialDriver driver(link_.ports, link_.clock, {"/dev/\x1b*odd\r", "", "", ""},
                       {[] {}, [this](const WaitRequest&) { NextKey(); }});
-  RadioLink link = MakeLink(kDefaultAccessPattern, driver);
+  RadioLink link = MakeLink(kValidAccess, driver);
   keys_ = {key::kSpace};
   EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
-  EXPECT_EQ(key_frames_[0].rows.at(1), "Cannot open COM1:");
-  EXPECT_EQ(key_frames_[0].rows.at(2), "/dev/?*odd?");
+  EXPECT_EQ(key_frames_[0].rows.at(2), "Cannot open COM1:");
+  EXPECT_EQ(key_frames_[0].rows.at(3), "/dev/?*odd?");
   EXPECT_EQ(key_frames_[0].rows.at(0), "Connecting...");
 }
 
@@ -260,13 +325,13 @@ TEST_F(RadioLinkTest, ThePortIsTheConfiguredChoice) {
   com3.on_key_wait = [this] { NextKey(); };
   const RadioImage radio_image = MakeImage(1, 1, 11);
   std::copy_n(radio_image.Bytes().begin(), com3.radio.Memory().size(), com3.radio.Memory().begin());
-  RadioLink link = MakeLink(kDefaultAccessPattern, com3.driver);
+  RadioLink link = MakeLink(kValidAccess, com3.driver);
   keys_ = {key::kSpace, key::kSpace};
   EXPECT_EQ(link.ReadRadio(6, false), LinkOutcome::kCompleted);  // (6 AND 3) + 1
   EXPECT_EQ(link.ReadRadio(1, false), LinkOutcome::kLinkFailure);
   EXPECT_EQ(com3.ports.Opened(), (std::vector<std::string>{"/sim/com3", "/sim/com2"}));
-  EXPECT_EQ(key_frames_[1].rows[1], "Cannot open COM2:");
-  EXPECT_EQ(key_frames_[1].rows[2], "/sim/com2");
+  EXPECT_EQ(key_frames_[1].rows[2], "Cannot open COM2:");
+  EXPECT_EQ(key_frames_[1].rows[3], "/sim/com2");
 }
 
 TEST_F(RadioLinkTest, ProgrammingStampsTodayAndTheChecksumAndSendsEveryBlock) {
@@ -305,18 +370,28 @@ TEST_F(RadioLinkTest, AFailedProgrammingSaysSoAndChangesOnlyTheDateAndChecksum) 
   RadioImage expected = image_;
   WriteLittle16(expected.Bytes(), header::kDate, PackDate({0, 0, 0, 17, 5, 44}));
   expected.ComputeChecksum(true);
-  for (const char* fault : {"lost-reply,frames=data-write,block=5,times=forever",
-                            "error-reply,frames=block-number,block=7,times=3,code=17"}) {
-    SCOPED_TRACE(fault);
+  struct Case {
+    const char* fault;
+    std::string cause;
+    std::string step;
+  };
+  for (const Case& c : {Case{"lost-reply,frames=data-write,block=5,times=forever", "Stopped answering.",
+                             "At block 6 of 63."},
+                        Case{"error-reply,frames=block-number,block=7,times=3,code=17", "Error code 17.",
+                             "At block 8 of 63."}}) {
+    SCOPED_TRACE(c.fault);
     SimulatedLink link;
     link.on_key_wait = [this] { NextKey(); };
     link.clock.Set({2024, 5, 17, 10, 30, 0, 0});
-    link.radio.AddFault(*ParseFault(fault));
-    RadioLink run = MakeLink(kDefaultAccessPattern, link.driver);
+    link.radio.AddFault(*ParseFault(c.fault));
+    RadioLink run = MakeLink(kValidAccess, link.driver);
     key_frames_.clear();
     keys_ = {key::kSpace};
     EXPECT_EQ(run.ProgramRadio(0), LinkOutcome::kLinkFailure);
-    EXPECT_EQ(key_frames_[0].rows.at(3), "No answer.");
+    const std::vector<std::string>& rows = key_frames_[0].rows;
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.end()),
+              (std::vector<std::string>{"Link failed.", c.cause, c.step, "Space or Esc."}));
     EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), expected.Bytes().begin()));
   }
 }
@@ -327,7 +402,9 @@ TEST_F(RadioLinkTest, AFailedReadShowsNoChecksumMessage) {
   keys_ = {key::kSpace};  // a checksum box would want a second key
   EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kLinkFailure);
   EXPECT_EQ(key_frames_.size(), 1u);
-  EXPECT_EQ(key_frames_[0].rows.at(3), "No answer.");
+  EXPECT_EQ(key_frames_[0].rows.at(3), "Link failed.");
+  EXPECT_EQ(key_frames_[0].rows.at(4), "Stopped answering.");
+  EXPECT_EQ(key_frames_[0].rows.at(5), "At block 10 of 63.");
   EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().begin() + 9 * 32, link_.radio.Memory().begin()));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A whole reading or programming of a radio, without the screen: the access
 // check, the control actions with their status polls, and the image moved in
-// 32-byte blocks through the radio's data window. The outcome is LinkAbort.
+// 32-byte blocks through the radio's data window. The outcome is LinkAbort
+// and, for a link failure, what failed.
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "link/access_pattern.h"
 #include "link/frame.h"
 #include "link/frame_link.h"
+#include "link/link_failure.h"
 #include "link/serial_driver.h"
 #include "params/radio_image.h"
 
@@ -36,9 +38,6 @@ inline constexpr uint16_t kLinkDivisor = 11;
 
 // The blocks that hold the first min(T, 2000) bytes of the image: 1 to 63.
 int BlockCount(const RadioImage& image);
-// True when the image's checksum lies within the blocks a read brings in and
-// matches; a header whose counts reach past them cannot be trusted.
-bool ChecksumVerifies(RadioImage& image);
 
 class RadioTransfer {
  public:
@@ -49,18 +48,28 @@ class RadioTransfer {
 
   int LinkAbort() const { return link_abort_; }
   void SetLinkAbort(int code) { link_abort_ = code; }
+  // What made the run a link failure.
+  const LinkFailure& Failure() const { return failure_; }
   FrameLink& Frames() { return frames_; }
 
-  // Opens COM port and passes the radio's access check. 0, or the system's
-  // reason the device could not be opened (the run has then failed).
-  int OpenLink(int port, const AccessPattern& pattern);
+  // A new run: nothing has failed yet.
+  void StartRun();
+  // Makes the run a link failure. Everything after the first failure of a
+  // run follows from it, so only the first one is kept.
+  void Fail(LinkFailure failure);
+
+  // Opens COM port and passes the radio's access check.
+  void OpenLink(int port, const AccessPattern& pattern);
   // Writes a control byte and, unless it is kFinish, waits for the radio to
   // report the action done within polls status reads.
   void PollControl(uint8_t control, int polls);
   // Six zero bytes into the access register.
   void CloseAccess();
   // Reads the radio's blocks into the image; the block count follows the
-  // counts read in blocks 0 and 1. Closes the access at the end.
+  // counts read in blocks 0 and 1. Closes the access at the end. When the
+  // radio holds nothing that can be an image, the run fails and the image
+  // is as it was; after a failure of the link it holds the blocks that came
+  // before it, unless they make it something that cannot be an image.
   void ReadImage(RadioImage& image, const Progress& progress);
   // Programs the blocks of the image into the radio, each stored before the next is sent.
   void ProgramImage(const RadioImage& image, const Progress& progress);
@@ -69,10 +78,14 @@ class RadioTransfer {
   // The block the next fetch or store works on. A radio that did not take
   // the number would fetch or store the block selected before.
   void SelectBlock(int block);
+  // The failure that LinkError stands for at the current step.
+  void FailFrame();
 
   SerialDriver& driver_;
   FrameLink frames_;
   int link_abort_ = link_abort::kNone;
+  LinkStep step_;
+  LinkFailure failure_;
 };
 
 }  // namespace pelkova

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +68,10 @@ class RadioTransferTest : public ::testing::Test {
  protected:
   RadioTransferTest() { link_.radio.SetBusyPolls(1); }
 
-  void Open() { EXPECT_EQ(transfer_.OpenLink(1, kDefaultAccessPattern), 0); }
+  void Open() {
+    transfer_.OpenLink(1, kDefaultAccessPattern);
+    EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  }
   void RadioHolds(const RadioImage& image) {
     std::copy_n(image.Bytes().begin(), link_.radio.Memory().size(), link_.radio.Memory().begin());
   }
@@ -89,17 +93,68 @@ TEST_F(RadioTransferTest, OpeningPassesTheAccessCheckAndOpensTheAccess) {
 }
 
 TEST_F(RadioTransferTest, ARadioThatReadsTheWrongPatternBackFailsTheRun) {
-  EXPECT_EQ(transfer_.OpenLink(1, {1, 2, 3, 4, 5, 6}), 0);
+  transfer_.OpenLink(1, {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
   EXPECT_EQ(transfer_.Frames().LinkError(), link_error::kNoReply);
+  EXPECT_EQ(transfer_.Failure().cause, FailureCause::kAccessRefused);
+  EXPECT_EQ(transfer_.Failure().step.kind, LinkStep::Kind::kAccessCheck);
   EXPECT_FALSE(link_.radio.AccessOpen());
   EXPECT_TRUE(link_.radio.Controls().empty());
 }
 
-TEST_F(RadioTransferTest, ADeviceThatCannotBeOpenedFailsTheRunAtOnce) {
-  EXPECT_EQ(transfer_.OpenLink(2, kDefaultAccessPattern), ENOENT);
+TEST_F(RadioTransferTest, ADeviceThatCannotBeOpenedFailsTheRunAtOnceNamingIt) {
+  transfer_.OpenLink(2, kDefaultAccessPattern);
   EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  const LinkFailure& failure = transfer_.Failure();
+  EXPECT_EQ(failure.cause, FailureCause::kPortNotOpened);
+  EXPECT_EQ(failure.code, ENOENT);
+  EXPECT_EQ(failure.port, 2);
+  EXPECT_EQ(failure.device, "/sim/com2");
+  EXPECT_EQ(failure.step.kind, LinkStep::Kind::kNone);
   EXPECT_EQ(link_.Elapsed(), 0u);
+}
+
+// What the radio does wrong before any block moves, and how the run tells it.
+TEST(OpeningFailureTest, EachCauseIsToldApartAtItsStep) {
+  using Kind = LinkStep::Kind;
+  struct Case {
+    const char* fault;
+    FailureCause cause;
+    Kind step;
+    int code;
+  };
+  const Case cases[] = {
+      {"lost-reply,times=forever", FailureCause::kNoAnswer, Kind::kIdentification, 0},
+      {"lost-byte,frames=id,byte=0,times=forever", FailureCause::kDataMissing, Kind::kIdentification, 0},
+      {"error-reply,frames=id,code=1,times=forever", FailureCause::kErrorReply, Kind::kIdentification, 1},
+      {"lost-reply,frames=access-read,times=forever", FailureCause::kNoReply, Kind::kAccessCheck, 0},
+      {"error-reply,frames=control,code=3,times=forever", FailureCause::kErrorReply, Kind::kAccessCheck, 3},
+      {"endless-status,times=forever", FailureCause::kNotDone, Kind::kAccessCheck, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    SimulatedLink link;
+    link.radio.AddFault(*ParseFault(c.fault));
+    RadioTransfer transfer(link.driver);
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, c.cause);
+    EXPECT_EQ(transfer.Failure().step.kind, c.step);
+    EXPECT_EQ(transfer.Failure().code, c.code);
+    EXPECT_LT(link.Elapsed(), 10 * kSecond);
+  }
+}
+
+TEST_F(RadioTransferTest, ANewRunForgetsTheFailureOfTheLastOne) {
+  transfer_.OpenLink(2, kDefaultAccessPattern);
+  ASSERT_EQ(transfer_.Failure().cause, FailureCause::kPortNotOpened);
+  transfer_.StartRun();
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(transfer_.Failure().cause, FailureCause::kNone);
+  transfer_.OpenLink(1, {1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(transfer_.Failure().cause, FailureCause::kAccessRefused);
+  transfer_.Fail({.cause = FailureCause::kNoReply});
+  EXPECT_EQ(transfer_.Failure().cause, FailureCause::kAccessRefused) << "the first failure is the one kept";
 }
 
 TEST_F(RadioTransferTest, AStatusThatIsNotDoneWithinItsPollsFailsTheRun) {
@@ -124,7 +179,7 @@ TEST_F(RadioTransferTest, AReadOfAFreshSizedRadioTakesThreeBlocksIn33_67_100) {
   EXPECT_EQ(progress_, (std::vector<int>{33, 67, 100}));
   for (int b = 0; b < 3; ++b) EXPECT_EQ(Block(image.Bytes(), b), Block(link_.radio.Memory(), b));
   EXPECT_EQ(Block(image.Bytes(), 3), Bytes(32, 0));
-  EXPECT_TRUE(ChecksumVerifies(image));
+  EXPECT_TRUE(image.ComputeChecksum(false));
   // The read ends the radio's read mode, finishes and closes the access.
   EXPECT_EQ(link_.radio.Controls().back(), 0x00);
   EXPECT_EQ(link_.radio.AccessRegister(), AccessPattern{});
@@ -144,7 +199,7 @@ TEST_F(RadioTransferTest, ARadioWithALargerImageThanTheOneInMemoryIsReadComplete
   EXPECT_EQ(progress_[1], 3);
   EXPECT_EQ(progress_.back(), 100);
   EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, radio_image.Bytes().begin()));
-  EXPECT_TRUE(ChecksumVerifies(image));
+  EXPECT_TRUE(image.ComputeChecksum(false));
 }
 
 TEST_F(RadioTransferTest, ProgrammingStoresEveryBlockInOrder) {
@@ -183,39 +238,58 @@ TEST_F(RadioTransferTest, ABlockNumberWriteThatFailsEveryTryEndsTheRead) {
   EXPECT_EQ(progress_.size(), 8u);
 }
 
-TEST_F(RadioTransferTest, AGarbageHeaderIsReadWithinTheBufferAndItsChecksumIsNotTrusted) {
-  RadioImage radio_image = MakeImage(255, 255, 8);
-  RadioHolds(radio_image);
-  // Whatever the counts say, 63 blocks come in; the checksum they point to
-  // lies far past them, in bytes that never came from the radio. Even when
-  // those bytes happen to match, the image must not verify.
-  RadioImage image;
-  std::copy_n(radio_image.Bytes().begin(), 2016, image.Bytes().begin());
-  image.ComputeChecksum(true);
-  ASSERT_TRUE(image.ComputeChecksum(false));
-  std::fill_n(image.Bytes().begin(), 2016, 0);
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
-  Open();
-  transfer_.ReadImage(image, Record());
-  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
-  EXPECT_EQ(progress_.size(), 63u);
-  EXPECT_TRUE(image.ComputeChecksum(false));
-  EXPECT_FALSE(ChecksumVerifies(image));
+// Memory that holds no image: blank, erased, garbage, or counts whose
+// checksum lies past the 63 blocks a read brings in. The radio answers
+// every frame; the read ends as a failure and the image is as it was.
+TEST_F(RadioTransferTest, ARadioThatHoldsNoImageFailsTheReadAndTheImageStaysAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(std::span<uint8_t>)> fill;
+    size_t blocks;
+  };
+  const Case cases[] = {
+      {"blank", [](std::span<uint8_t> m) { std::fill(m.begin(), m.end(), 0x00); }, 2},
+      {"erased", [](std::span<uint8_t> m) { std::fill(m.begin(), m.end(), 0xFF); }, 63},
+      {"garbage counts", [](std::span<uint8_t> m) { FillImage(m, 255, 255, 8); }, 63},
+      {"checksum past block 62", [](std::span<uint8_t> m) { FillImage(m, 122, 1, 9); }, 63},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedLink link;
+    c.fill(link.radio.Memory());
+    RadioTransfer transfer(link.driver);
+    const RadioImage before = MakeImage(3, 2, 12);
+    RadioImage image = before;
+    std::vector<int> progress;
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ReadImage(image, [&progress](int percent) { progress.push_back(percent); });
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, FailureCause::kNoRadioData);
+    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kNone);
+    EXPECT_EQ(progress.size(), c.blocks);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), before.Bytes().begin()));
+    // The radio was left as after any read.
+    const Bytes& controls = link.radio.Controls();
+    ASSERT_GE(controls.size(), 2u);
+    EXPECT_EQ(Bytes(controls.end() - 2, controls.end()), (Bytes{0x05, 0x00}));
+    EXPECT_EQ(link.radio.AccessRegister(), AccessPattern{});
+  }
 }
 
-TEST(ChecksumVerifiesTest, NeedsTheChecksumWithinTheBlocksReadAndMatching) {
-  RadioImage image = MakeImage(120, 1, 1);
-  EXPECT_TRUE(ChecksumVerifies(image));
-  image[100] ^= 1;
-  EXPECT_FALSE(ChecksumVerifies(image));
-  image[100] ^= 1;
-  image[header::kPowerOnChannel] ^= 0x55;  // the radio may change it
-  EXPECT_TRUE(ChecksumVerifies(image));
-  RadioImage beyond = MakeImage(121, 1, 1);  // T = 2002: still within 63 blocks
-  EXPECT_TRUE(ChecksumVerifies(beyond));
-  RadioImage outside = MakeImage(122, 1, 1);  // T = 2018: the checksum lies past block 62
-  EXPECT_FALSE(ChecksumVerifies(outside));
+// Block 1 brings the counts. When it fails, what the transfer buffer held
+// lands there, and an image with those counts cannot be taken.
+TEST_F(RadioTransferTest, AReadThatFailsBeforeTheCountsCameLeavesTheImageAsItWas) {
+  link_.radio.AddFault(*ParseFault("lost-reply,frames=data-read,block=1,times=forever"));
+  const RadioImage before = MakeImage(1, 1, 13);
+  RadioImage image = before;
+  Open();
+  transfer_.ReadImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(transfer_.Failure().cause, FailureCause::kNoReply);
+  EXPECT_EQ(transfer_.Failure().step.kind, LinkStep::Kind::kBlock);
+  EXPECT_EQ(transfer_.Failure().step.block, 2);
+  EXPECT_EQ(transfer_.Failure().step.blocks, 0) << "the radio's size was not known yet";
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), before.Bytes().begin()));
 }
 
 // Each fault once is taken care of by the retries; persistently it ends the
@@ -225,7 +299,10 @@ struct FaultCase {
   bool program;
   std::string fault;
   bool completes;
-  int failing_block;  // for a failure: the block the run stopped at
+  int failing_block = 0;  // for a failure: the block the run stopped at
+  FailureCause cause = FailureCause::kNone;
+  LinkStep::Kind step = LinkStep::Kind::kBlock;
+  int code = 0;  // the radio's error code
 };
 
 class FaultMatrixTest : public RadioTransferTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -253,6 +330,12 @@ TEST_P(FaultMatrixTest, EndsAsTheRetriesAllow) {
   }
   EXPECT_EQ(transfer_.LinkAbort(), link_abort::kLinkFailure);
   const int b = c.failing_block;
+  const LinkFailure& failure = transfer_.Failure();
+  EXPECT_EQ(failure.cause, c.cause);
+  EXPECT_EQ(failure.code, c.code);
+  EXPECT_EQ(failure.step.kind, c.step);
+  EXPECT_EQ(failure.step.block, b + 1);
+  EXPECT_EQ(failure.step.blocks, 63);
   ASSERT_EQ(progress_.size(), static_cast<size_t>(b + 1));
   for (int before = 0; before < b; ++before) {
     const std::span<const uint8_t> result = c.program ? link_.radio.Memory() : image.Bytes();
@@ -272,32 +355,40 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultMatrixTest,
     ::testing::Values(
         FaultCase{"ReadLostReplyOnce", false, "lost-reply,frames=data-read,block=5", true, 0},
-        FaultCase{"ReadLostReplyAlways", false, "lost-reply,frames=data-read,block=5,times=forever", false, 5},
+        FaultCase{"ReadLostReplyAlways", false, "lost-reply,frames=data-read,block=5,times=forever", false, 5,
+                  FailureCause::kNoReply},
         FaultCase{"ReadErrorReplyOnce", false, "error-reply,frames=status,block=9,code=17", true, 0},
         FaultCase{"ReadErrorReplyAlways", false, "error-reply,frames=control,block=9,code=1,times=forever", false,
-                  9},
+                  9, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 1},
         FaultCase{"ReadLostLastByteOnce", false, "lost-byte,frames=data-read,block=3,byte=31", true, 0},
-        FaultCase{"ReadLostByteAlways", false, "lost-byte,frames=data-read,block=3,byte=0,times=forever", false, 3},
+        FaultCase{"ReadLostByteAlways", false, "lost-byte,frames=data-read,block=3,byte=0,times=forever", false, 3,
+                  FailureCause::kDataMissing},
         FaultCase{"ReadLateReplyOnce", false, "late-reply,frames=data-read,block=2,delay=300", true, 0},
-        FaultCase{"ReadLateReplyAlways", false, "late-reply,frames=block-number,block=4,times=forever", false, 4},
+        FaultCase{"ReadLateReplyAlways", false, "late-reply,frames=block-number,block=4,times=forever", false, 4,
+                  FailureCause::kNoReply},
         FaultCase{"ReadBusyStatusForAWhile", false, "endless-status,block=6,times=20", true, 0},
-        FaultCase{"ReadEndlessStatus", false, "endless-status,block=6,times=forever", false, 6},
-        FaultCase{"ReadHangUp", false, "hang-up,frames=data-read,block=10", false, 10},
+        FaultCase{"ReadEndlessStatus", false, "endless-status,block=6,times=forever", false, 6,
+                  FailureCause::kNotDone},
+        FaultCase{"ReadHangUp", false, "hang-up,frames=data-read,block=10", false, 10, FailureCause::kNoReply},
         FaultCase{"ReadIdentificationLostOnce", false, "lost-reply,frames=id", true, 0},
         FaultCase{"ReadAccessReadBackLostOnce", false, "lost-byte,frames=access-read,byte=5", true, 0},
         FaultCase{"ProgramLostReplyOnce", true, "lost-reply,frames=data-write,block=5", true, 0},
-        FaultCase{"ProgramLostReplyAlways", true, "lost-reply,frames=data-write,block=5,times=forever", false, 5},
+        FaultCase{"ProgramLostReplyAlways", true, "lost-reply,frames=data-write,block=5,times=forever", false, 5,
+                  FailureCause::kNoReply},
         FaultCase{"ProgramErrorReplyOnce", true, "error-reply,frames=control,block=7,code=2", true, 0},
         FaultCase{"ProgramErrorReplyAlways", true, "error-reply,frames=data-write,block=8,code=3,times=forever",
-                  false, 8},
+                  false, 8, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 3},
         FaultCase{"ProgramLostStatusByteOnce", true, "lost-byte,frames=status,block=4,byte=1", true, 0},
         FaultCase{"ProgramCorruptStatusByteOnce", true, "corrupt-byte,frames=status,block=4,byte=0", true, 0},
         FaultCase{"ProgramLateReplyOnce", true, "late-reply,frames=status,block=12,delay=300", true, 0},
         FaultCase{"ProgramBusyStatusForAWhile", true, "endless-status,block=30,times=90", true, 0},
-        FaultCase{"ProgramEndlessStatus", true, "endless-status,block=30,times=forever", false, 30},
-        FaultCase{"ProgramHangUp", true, "hang-up,frames=data-write,block=20", false, 20},
+        FaultCase{"ProgramEndlessStatus", true, "endless-status,block=30,times=forever", false, 30,
+                  FailureCause::kNotDone, LinkStep::Kind::kStoreStatus},
+        FaultCase{"ProgramHangUp", true, "hang-up,frames=data-write,block=20", false, 20, FailureCause::kNoReply},
         FaultCase{"ProgramBlockNumberRefused", true, "error-reply,frames=block-number,block=7,times=3,code=17",
-                  false, 7}),
+                  false, 7, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 17},
+        FaultCase{"ProgramStoreRefused", true, "error-reply,frames=control,block=12,code=2,times=forever", false,
+                  12, FailureCause::kErrorReply, LinkStep::Kind::kStoreStatus, 2}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
@@ -313,7 +404,7 @@ TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButBy
     transfer.ReadImage(image, [](int) {});
     EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
     EXPECT_NE(Block(image.Bytes(), 4), Block(source.Bytes(), 4));
-    EXPECT_FALSE(ChecksumVerifies(image));
+    EXPECT_FALSE(image.ComputeChecksum(false));
   }
 }
 

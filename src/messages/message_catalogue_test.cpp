@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "channels/working_copies_store.h"
 #include "files/data_file_dialog.h"
 #include "forms/message_box.h"
+#include "link/link_failure.h"
 #include "messages/help_viewer.h"
 #include "messages/message_file_format.h"
 #include "messages/message_store.h"
@@ -167,6 +169,18 @@ std::vector<int> ConfigSaveErrors() {
   return {messages.begin(), messages.end()};
 }
 
+// The causes and steps of a failed link run.
+std::vector<int> LinkFailureMessages() {
+  std::vector<int> messages{kAccessExampleMessage};
+  for (int n : kFailureCauseMessages) {
+    if (n != 0) messages.push_back(n);
+  }
+  for (int n : kLinkStepMessages) {
+    if (n != 0) messages.push_back(n);
+  }
+  return messages;
+}
+
 // Every message number the program can ask the file for.
 std::map<int, Kind> Catalogue() {
   std::map<int, Kind> numbers;
@@ -193,6 +207,7 @@ std::map<int, Kind> Catalogue() {
                 kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone}) {
     resident(n);
   }
+  for (int n : LinkFailureMessages()) resident(n);
   for (int n = kLinePrefix; n <= kPrintedOn; ++n) resident(n);
   resident(kEntryTemplate);
   for (int t : HelpTopics()) {
@@ -307,6 +322,24 @@ std::string UnitWord(std::string_view unit) {
 
 class MessageCatalogueTest : public ::testing::Test {
  protected:
+  // Every cause at the step that makes its text longest.
+  std::vector<std::string> LinkFailureTexts() const {
+    constexpr size_t kLinkColumns = kMessageBoxLayout.width - kWindowColumnsFrame;
+    std::vector<std::string> texts;
+    for (size_t cause = 1; cause < kFailureCauseMessages.size(); ++cause) {
+      for (size_t step = 0; step < kLinkStepMessages.size(); ++step) {
+        LinkFailure failure;
+        failure.cause = static_cast<FailureCause>(cause);
+        failure.step = {static_cast<LinkStep::Kind>(step), 63, 63};
+        failure.code = failure.cause == FailureCause::kPortNotOpened ? EACCES : 17;
+        failure.port = 4;
+        failure.device = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        texts.push_back(LinkFailureText(failure, store_, kLinkColumns));
+      }
+    }
+    return texts;
+  }
+
   void SetUp() override {
     ASSERT_EQ(store_.LoadMessageFile(PELKOVA_MESSAGE_FILE, MessageStore::kCapacity), MessageStore::kLoaded)
         << PELKOVA_MESSAGE_FILE;
@@ -548,9 +581,12 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
       << "the limit that programming enforces";
 
   // Texts that follow another one in the window start on a line of their own.
-  for (int n : {kReading, kProgramming, kProgress, kReadDone, kProgramDone, kContinuePromptMessage, kLinkFailure,
-                kImageTooLargeMessage}) {
+  std::vector<int> following{kReading,     kProgramming,          kProgress,    kReadDone,
+                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage};
+  for (int n : LinkFailureMessages()) following.push_back(n);
+  for (int n : following) {
     EXPECT_TRUE(Text(n).starts_with(kLineEnd)) << "message " << n;
+    EXPECT_TRUE(PlainLines(Text(n))) << "message " << n;
   }
   // The percent figure is written over the start of the progress line.
   const std::string progress = Lines(Text(kProgress)).back();
@@ -559,7 +595,7 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   EXPECT_GT(progress_text, static_cast<size_t>(kProgressFigure)) << "\"" << progress << "\"";
 
   // What the box and the link window show at once.
-  const std::vector<std::string> shown{
+  std::vector<std::string> shown{
       text(35) + name,
       text(111) + std::string(kFileNameFieldWidth, 'N'),
       text(73) + "\n\rreceived : 12AB\n\rexpected : 34CD",
@@ -571,6 +607,10 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
       text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + continue_prompt,
       text(kConnecting) + text(kImageTooLargeMessage) + continue_prompt,
   };
+  for (const std::string& cause : LinkFailureTexts()) {
+    shown.push_back(text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + cause +
+                    continue_prompt);
+  }
   const int box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
   const int box_rows = kMessageBoxLayout.height - kWindowRowsFrame;
   std::vector<std::string> each;

@@ -21,9 +21,18 @@ uint16_t UpdateNibble(uint16_t crc, uint8_t nibble) {
 
 }  // namespace
 
+ImageFault FindImageFault(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeaderSize) return ImageFault::kCutShort;
+  const int channels = bytes[header::kChannelCount];
+  const int groups = bytes[header::kGroupCount];
+  if (channels < kMinChannels) return ImageFault::kChannelCount;
+  if (groups < kMinGroups || groups > static_cast<int>(kMaxGroups)) return ImageFault::kGroupCount;
+  if (TotalSizeFor(channels, groups) > bytes.size()) return ImageFault::kCutShort;
+  return ImageFault::kNone;
+}
+
 size_t RadioImage::ImageSize() const {
-  const size_t s = kHeaderSize + kGroupSize * GroupCount() + kChannelSize * ChannelCount();
-  return std::min(s, kImageBufferSize - kChecksumSize);
+  return std::min(TotalSizeFor(ChannelCount(), GroupCount()), kImageBufferSize) - kChecksumSize;
 }
 
 std::span<uint8_t> RadioImage::Group(int g) { return Record(Bytes(), GroupOffset(g), kGroupSize); }

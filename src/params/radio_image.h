@@ -16,6 +16,9 @@ inline constexpr size_t kHeaderSize = 36;
 inline constexpr size_t kGroupSize = 28;
 inline constexpr size_t kChannelSize = 16;
 inline constexpr size_t kChecksumSize = 2;
+inline constexpr int kMinChannels = 1;
+inline constexpr int kMaxChannels = 255;  // NC is one byte
+inline constexpr int kMinGroups = 1;
 inline constexpr size_t kMaxGroups = 16;       // a channel names its group by a 4-bit index
 inline constexpr size_t kProgramSizeLimit = 2000;  // T must stay below this to program a radio
 // The message about an image too large to program.
@@ -105,6 +108,26 @@ inline constexpr uint8_t kResetModeMask = 0x07;     // byte 22: field 75
 inline constexpr uint8_t kAlertLengthMask = 0x3F;   // byte 23: field 57
 inline constexpr uint8_t kRingPatternMask = 0xC0;   // byte 23: field 72
 }  // namespace group
+
+// T of an image with these counts: header, records and checksum.
+constexpr size_t TotalSizeFor(int channels, int groups) {
+  return kHeaderSize + kGroupSize * static_cast<size_t>(groups) + kChannelSize * static_cast<size_t>(channels) +
+         kChecksumSize;
+}
+// So an image whose counts are in range always lies below the end of the buffer.
+static_assert(TotalSizeFor(kMaxChannels, kMaxGroups) < kImageBufferSize);
+
+// Why bytes that come from outside (a radio, a file) cannot be an image.
+enum class ImageFault {
+  kNone,
+  kChannelCount,  // NC is 0
+  kGroupCount,    // NG is outside 1 to 16
+  kCutShort,      // the image, by its counts, reaches past the bytes there are
+};
+
+// Checks counts and size only. The checksum is left to the caller: a wrong
+// checksum is a fault of its own, which the user is told about as such.
+ImageFault FindImageFault(std::span<const uint8_t> bytes);
 
 class RadioImage {
  public:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "params/working_copies.h"
 #include "platform/byte_order.h"
@@ -79,6 +81,52 @@ TEST(RadioImageTest, DamagedCountsNeverReachPastTheBuffer) {
   EXPECT_TRUE(image.Group(300).empty());
   EXPECT_FALSE(image.Group(254).empty());
   EXPECT_EQ(image.Group(254).size(), kGroupSize);
+}
+
+// Bytes from outside: the header's counts and how many bytes came in.
+TEST(ImageFaultTest, CountsInRangeAndAnImageWithinTheBytesThereAre) {
+  struct Case {
+    const char* what;
+    int channels;
+    int groups;
+    size_t size;  // bytes there are
+    uint8_t fill;
+    ImageFault fault;
+  };
+  const Case cases[] = {
+      {"fresh image, exactly T bytes", 1, 1, 82, 0x00, ImageFault::kNone},
+      {"fresh image in a whole read of 3 blocks", 1, 1, 96, 0x00, ImageFault::kNone},
+      {"largest image", 255, 16, 4566, 0x00, ImageFault::kNone},
+      {"16 groups", 1, 16, 502, 0x00, ImageFault::kNone},
+      {"blank memory", 0, 0, 2016, 0x00, ImageFault::kChannelCount},
+      {"erased memory", 255, 255, 2016, 0xFF, ImageFault::kGroupCount},
+      {"no channels", 0, 1, 2016, 0x00, ImageFault::kChannelCount},
+      {"no groups", 1, 0, 2016, 0x00, ImageFault::kGroupCount},
+      {"17 groups", 1, 17, 2016, 0x00, ImageFault::kGroupCount},
+      {"one byte short", 1, 1, 81, 0x00, ImageFault::kCutShort},
+      {"checksum past a read of 63 blocks", 122, 1, 2016, 0x00, ImageFault::kCutShort},  // T = 2018
+      {"T = 2002 within 63 blocks", 121, 1, 2016, 0x00, ImageFault::kNone},
+      {"the header cut short", 1, 1, 35, 0x00, ImageFault::kCutShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes(std::max<size_t>(c.size, kHeaderSize), c.fill);
+    bytes[header::kChannelCount] = static_cast<uint8_t>(c.channels);
+    bytes[header::kGroupCount] = static_cast<uint8_t>(c.groups);
+    bytes.resize(c.size);
+    EXPECT_EQ(FindImageFault(bytes), c.fault);
+  }
+  EXPECT_EQ(FindImageFault({}), ImageFault::kCutShort);
+}
+
+TEST(ImageFaultTest, TheChecksumIsNotLookedAt) {
+  RadioImage image;
+  image[header::kChannelCount] = 1;
+  image[header::kGroupCount] = 1;
+  image.ComputeChecksum(true);
+  image[image.ImageSize()] ^= 0xFF;
+  ASSERT_FALSE(image.ComputeChecksum(false));
+  EXPECT_EQ(FindImageFault(image.Bytes().first(image.TotalSize())), ImageFault::kNone);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ Workspace::Workspace(const WorkspaceParts& parts)
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
-            parts.serial, parts.image, parts.clock, AccessPatternFromEnvironment()) {}
+            parts.serial, parts.image, parts.clock, AccessSettingFromEnvironment()) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;
@@ -111,9 +111,13 @@ void Workspace::ProgramRadioByUser() {
 
 void Workspace::ReadRadioByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
-  if (link_.ReadRadio(parts_.configuration.SerialPortChoice(), state_.ImageModified) == LinkOutcome::kCompleted) {
-    state_.ImageModified = false;
+  const LinkOutcome outcome = link_.ReadRadio(parts_.configuration.SerialPortChoice(), state_.ImageModified);
+  if (outcome == LinkOutcome::kNoRadioData) {
+    // Nothing came in: the user goes on where the read was started.
+    LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
+    return;
   }
+  if (outcome == LinkOutcome::kCompleted) state_.ImageModified = false;
   AfterLoad();
 }
 

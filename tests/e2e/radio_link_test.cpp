@@ -1,8 +1,9 @@
 // The real program against a simulated radio on a pseudo-terminal: F6 reads
 // the radio and F2 saves exactly what was read, F5 programs an edited image
-// stamped with today's date; a missing device, a wrong or missing access
-// pattern and a radio that goes silent end in the link failure message, and
-// the program goes on as before.
+// stamped with today's date; a blank or erased radio is read as no radio
+// data and changes nothing; a missing device, a wrong or missing access
+// pattern and a radio that is or goes silent end in the link failure
+// message with its cause, and the program goes on as before.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,7 +64,9 @@ constexpr std::string_view kContinue = "Press Space or Esc to continue.";       
 constexpr std::string_view kLinkFailed = "The link to the radio failed.";         // 141
 constexpr std::string_view kWrongChecksum = "have a wrong";                       // 73
 constexpr std::string_view kUnsavedChanges = "The radio data have unsaved changes.";  // 159
-constexpr std::string_view kAccessMissing = "Set PELKOVA_ACCESS";
+constexpr std::string_view kNoRadioData = "The radio holds no valid radio data";    // 210
+constexpr std::string_view kFreshImageHint = "F4 then F5";                         // 210
+constexpr std::string_view kCheckTheCable = "Check the cable";                     // 204
 constexpr std::string_view kFileName = "File name";
 
 // Places on the screen: the value columns of the front page (page 0, left)
@@ -199,13 +202,15 @@ class RadioLinkTest : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // The simulated radio holding memory, on a pseudo-terminal of its own,
-  // accepting kAccess unless the options name another pattern; the two
-  // settings it announces are kept for the program.
+  // The simulated radio holding memory (nothing: as it starts by itself), on
+  // a pseudo-terminal of its own, accepting kAccess unless the options name
+  // another pattern; the two settings it announces are kept for the program.
   void StartRadio(const std::vector<uint8_t>& memory, const std::vector<std::string>& options = {}) {
-    radio_files_.WriteFile("memory.bin", memory);
-    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--memory", radio_files_.Join("memory.bin"),
-                                        "--save", radio_files_.Join("saved.bin")};
+    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--save", radio_files_.Join("saved.bin")};
+    if (!memory.empty()) {
+      radio_files_.WriteFile("memory.bin", memory);
+      command.insert(command.end(), {"--memory", radio_files_.Join("memory.bin")});
+    }
     command.insert(command.end(), options.begin(), options.end());
     radio_.emplace(command);
     ASSERT_TRUE(radio_->Started()) << radio_->Error();
@@ -445,6 +450,54 @@ TEST_F(RadioLinkTest, ABlockThatNeverArrivesEndsTheReadInTheLinkFailure) {
   EXPECT_TRUE(program_->Quit());
 }
 
+// A radio that was never programmed, or was erased, answers every frame;
+// its memory reads as all zero (whose checksum of zero "verifies") or all
+// FFh. F6 ends in the link failure with what to do, and nothing of what was
+// read reaches the image or the screen: a save after it is byte for byte
+// the save before it, and unsaved changes are still there to be asked about.
+class BlankRadioTest : public RadioLinkTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(BlankRadioTest, F6SaysTheRadioHoldsNoRadioDataAndChangesNothing) {
+  const uint8_t fill = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartRadio({}, fill == 0xFF ? std::vector<std::string>{"--erased"}
+                                                      : std::vector<std::string>{}));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+  const size_t fresh_file = kDataFileImageOffset + 82;
+  const std::vector<uint8_t> before = SaveDataFile("BEFORE.DAT", fresh_file);
+  ASSERT_EQ(before.size(), fresh_file);
+
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kFreshImageHint, 10s)) << Screen();
+  std::string screen = Session().Capture();
+  EXPECT_NE(screen.find(kLinkFailed), std::string::npos) << screen;
+  EXPECT_NE(screen.find(kNoRadioData), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kReadDone), std::string::npos) << screen;
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, std::to_string(kEditedRadioId) + " ")) << Screen();
+  EXPECT_EQ(SaveDataFile("AFTER.DAT", fresh_file), before) << "the read changed the image";
+
+  // Changes the user agreed to lose for a read that brought nothing are
+  // kept. Enter left the radio ID for the field below it.
+  Session().SendKeys({"Up"});
+  Session().SendText("99");
+  Session().SendKeys({"Enter"});
+  ASSERT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, "99 ")) << Screen();
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kUnsavedChanges)) << Screen();
+  Session().SendKeys({"y"});
+  ASSERT_TRUE(Shows(kFreshImageHint, 10s)) << Screen();
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_EQ(Value(kRadioIdRow), "99       ");
+  EXPECT_TRUE(program_->Quit(true)) << "the changes are still unsaved";
+  EXPECT_EQ(StopRadio(), std::vector<uint8_t>(kRadioMemorySize, fill)) << "a read changes nothing in the radio";
+}
+
+INSTANTIATE_TEST_SUITE_P(RadioLink, BlankRadioTest, ::testing::Values(uint8_t{0x00}, uint8_t{0xFF}),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                           return info.param == 0 ? std::string("Blank") : std::string("Erased");
+                         });
+
 // Runs that cannot get through: the link window says why, both keys end in
 // the link failure message within seconds, the radio keeps its memory and
 // the program goes on.
@@ -453,7 +506,8 @@ struct FailureCase {
   enum class Device { kRadio, kMissing } device = Device::kRadio;
   std::optional<std::string> access;  // nothing: PELKOVA_ACCESS unset
   std::vector<std::string> radio_options;
-  std::vector<std::string> reasons;  // texts the window shows before message 141
+  std::vector<std::string> reasons;  // texts the window shows after message 141
+  std::vector<std::string> absent{};  // advice that would send the user to the wrong fix
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -479,6 +533,7 @@ TEST_P(RadioLinkFailureTest, BothKeysEndInTheLinkFailureAndTheProgramGoesOn) {
     EXPECT_EQ(screen.find(kReadDone), std::string::npos) << screen;
     EXPECT_EQ(screen.find(kProgramDone), std::string::npos) << screen;
     for (const std::string& reason : c.reasons) EXPECT_NE(screen.find(reason), std::string::npos) << screen;
+    for (const std::string& advice : c.absent) EXPECT_EQ(screen.find(advice), std::string::npos) << screen;
     Session().SendKeys({"Escape"});
     ASSERT_TRUE(Gone(kLinkFailed)) << Screen();
     EXPECT_TRUE(Session().Running()) << "Esc closes only the link window";
@@ -492,13 +547,22 @@ INSTANTIATE_TEST_SUITE_P(
     RadioLink, RadioLinkFailureTest,
     ::testing::Values(
         FailureCase{"MissingDevice", FailureCase::Device::kMissing, kAccess, {},
-                    {"Cannot open COM1:", "no-such-device", "No such file or directory."}},
+                    {"Cannot open the serial port COM1:", "no-such-device", "No such file or directory."}},
         FailureCase{"AccessUnset", FailureCase::Device::kRadio, std::nullopt, {},
-                    {std::string(kAccessMissing), "12 hexadecimal digits"}},
-        FailureCase{"AccessMalformed", FailureCase::Device::kRadio, "0123", {}, {std::string(kAccessMissing)}},
-        FailureCase{"AccessRefusedByTheRadio", FailureCase::Device::kRadio, kWrongAccess, {}, {}},
+                    {"PELKOVA_ACCESS is not set.", "export PELKOVA_ACCESS=0123456789AB"},
+                    {std::string(kCheckTheCable)}},
+        FailureCase{"AccessMalformed", FailureCase::Device::kRadio, "0123", {},
+                    {"PELKOVA_ACCESS is not 12 hexadecimal digits.", "export PELKOVA_ACCESS="},
+                    {std::string(kCheckTheCable)}},
+        FailureCase{"AccessRefusedByTheRadio", FailureCase::Device::kRadio, kWrongAccess, {},
+                    {"The radio answered but did not accept the", "Failed at: access check."},
+                    {std::string(kCheckTheCable)}},
+        FailureCase{"SilentRadio", FailureCase::Device::kRadio, kAccess, {"--fault", "lost-reply,times=forever"},
+                    {"The radio did not answer.", std::string(kCheckTheCable),
+                     "Failed at: identification of the radio."}},
         FailureCase{"RadioSilentAfterTheAccessCheck", FailureCase::Device::kRadio, kAccess,
-                    {"--fault", "lost-reply,frames=block-number,times=forever"}, {}},
+                    {"--fault", "lost-reply,frames=block-number,times=forever"},
+                    {"The radio stopped answering", "Failed at: block 1"}},
         FailureCase{"RadioHangsUpDuringTheRead", FailureCase::Device::kRadio, kAccess,
                     {"--fault", "hang-up,frames=data-read,block=1"}, {}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });

@@ -67,7 +67,7 @@ TEST_F(RadioPtyTest, AWholeRadioIsReadAndProgrammedOverThePseudoTerminal) {
   transfer_->ReadImage(image, [](int) {});
   EXPECT_EQ(transfer_->LinkAbort(), link_abort::kNone);
   EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, source.Bytes().begin()));
-  EXPECT_TRUE(ChecksumVerifies(image));
+  EXPECT_TRUE(image.ComputeChecksum(false));
 
   const RadioImage other = MakeImage(100, 2);
   transfer_->OpenLink(1, kDefaultAccessPattern);

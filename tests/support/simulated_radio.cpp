@@ -157,7 +157,9 @@ struct SimulatedRadio::Decoded {
   uint8_t expected;
 };
 
-SimulatedRadio::SimulatedRadio(RadioSettings settings) : settings_(settings) {}
+SimulatedRadio::SimulatedRadio(RadioSettings settings) : settings_(settings) {
+  if (settings_.erased) memory_.fill(0xFF);
+}
 
 void SimulatedRadio::Break() {
   frame_.clear();

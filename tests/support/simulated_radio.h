@@ -77,6 +77,7 @@ struct RadioSettings {
   AccessPattern access_pattern = kDefaultAccessPattern;
   std::array<uint8_t, 6> identification{'P', 'K', 'R', '2', '0', '1'};
   int busy_polls = 0;  // status reads that show an action still running
+  bool erased = false;  // memory all FFh, as after an erase; else all zero, as from the factory
 };
 
 class SimulatedRadio {

@@ -42,6 +42,15 @@ Bytes Send(SimulatedRadio& radio, const Bytes& frame) {
   return answer ? answer->bytes : Bytes{};
 }
 
+TEST(SimulatedRadioTest, StartsBlankOrErased) {
+  const SimulatedRadio blank;
+  EXPECT_EQ(Bytes(blank.Memory().begin(), blank.Memory().end()), Bytes(kRadioMemorySize, 0x00));
+  RadioSettings settings;
+  settings.erased = true;
+  const SimulatedRadio erased(settings);
+  EXPECT_EQ(Bytes(erased.Memory().begin(), erased.Memory().end()), Bytes(kRadioMemorySize, 0xFF));
+}
+
 TEST(SimulatedRadioTest, LetsInOnlyThePatternItKnowsAndGuardsItsBlocks) {
   SimulatedRadio radio;
   EXPECT_EQ(Send(radio, {0x82, 0x00, 0x02}), (Bytes{0x43}));  // window read: access denied

@@ -29,13 +29,15 @@ using pelkova::testing::RadioPty;
 using pelkova::testing::SimulatedRadio;
 
 constexpr std::string_view kUsage =
-    "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--memory FILE]\n"
-    "                       [--save FILE] [--link PATH] [--fault FAULT]...\n"
+    "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--erased]\n"
+    "                       [--memory FILE] [--save FILE] [--link PATH]\n"
+    "                       [--fault FAULT]...\n"
     "Prints the settings export PELKOVA_COM1=DEVICE and export PELKOVA_ACCESS=HEX12\n"
     "for the terminal where pelkova runs, then answers as a radio until Ctrl-C.\n"
     "  --pace         every byte takes its time at 10473 baud, both ways\n"
     "  --access HEX12 the pattern the radio accepts (default 0123456789AB)\n"
     "  --busy N       status reads that show an action still running\n"
+    "  --erased       the memory starts all FFh, as after an erase (else all zero)\n"
     "  --memory FILE  the radio's memory at start (raw bytes, up to 2048;\n"
     "                 without it the memory is blank, all zero)\n"
     "  --save FILE    the radio's memory at the end\n"
@@ -64,6 +66,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     const std::string_view option = argv[i];
     if (option == "--pace") {
       arguments.paced = true;
+      continue;
+    }
+    if (option == "--erased") {
+      arguments.settings.erased = true;
       continue;
     }
     if (i + 1 >= argc) return Fail("missing value or unknown option: " + std::string(option));

@@ -1,0 +1,58 @@
+#pragma once
+// Why a reading or programming of a radio failed, as far as the program can
+// tell, and the lines that tell the user in the link window. "The link
+// failed" alone sends a user to the cable when the setting is wrong, so the
+// window names the cause and the step at which the run stopped.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "messages/message_store.h"
+
+namespace pelkova {
+
+enum class FailureCause {
+  kNone,
+  kAccessUnset,      // PELKOVA_ACCESS is not set: no run started
+  kAccessMalformed,  // PELKOVA_ACCESS is not twelve hexadecimal digits: no run started
+  kPortNotOpened,    // the device could not be opened; code: the system's reason (errno)
+  kNoAnswer,         // nothing came back to the first request: nothing answers on the line
+  kAccessRefused,    // the radio answered but read back another access pattern
+  kNoReply,          // a reply did not come after the radio had answered before
+  kDataMissing,      // a data byte of an answer did not come
+  kErrorReply,       // the radio answered with an error; code: its error code
+  kNotDone,          // the status did not show the action done within its polls
+  kNoRadioData,      // the radio's memory holds nothing that can be an image
+};
+
+// Where in a run it failed; blocks count from 1.
+struct LinkStep {
+  enum class Kind { kNone, kIdentification, kAccessCheck, kBlock, kStoreStatus, kEndOfRead };
+  Kind kind = Kind::kNone;
+  int block = 0;
+  int blocks = 0;  // 0 while the radio's counts are not yet known
+};
+
+struct LinkFailure {
+  FailureCause cause = FailureCause::kNone;
+  LinkStep step{};
+  int code = 0;          // as the cause says
+  int port = 0;          // for kPortNotOpened: COM1 to COM4,
+  std::string device{};  // and the device it names
+};
+
+// The messages of the causes and steps, in the order of the enums; 0 where
+// there is no text of its own.
+inline constexpr std::array<int, 11> kFailureCauseMessages{0, 200, 201, 203, 204, 205, 206, 207, 208, 209, 210};
+inline constexpr int kAccessExampleMessage = 202;  // follows kAccessUnset and kAccessMalformed
+inline constexpr std::array<int, 6> kLinkStepMessages{0, 211, 212, 213, 214, 215};
+static_assert(kFailureCauseMessages.size() == static_cast<size_t>(FailureCause::kNoRadioData) + 1);
+static_assert(kLinkStepMessages.size() == static_cast<size_t>(LinkStep::Kind::kEndOfRead) + 1);
+
+// The lines after the failure message: the cause, then the step. Each line
+// is at most columns wide; a long device name is broken over rows, and a
+// control character in it is shown as "?", not obeyed by the window.
+std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns);
+
+}  // namespace pelkova

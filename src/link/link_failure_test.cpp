@@ -1,0 +1,97 @@
+#include "link/link_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "tests/support/message_file_fixture.h"
+
+namespace pelkova {
+namespace {
+
+using Kind = LinkStep::Kind;
+
+class LinkFailureTextTest : public ::testing::Test {
+ protected:
+  LinkFailureTextTest() {
+    messages_.Load({{200, "\r\nAccess unset."},
+                    {201, "\r\nAccess malformed."},
+                    {202, "\r\nSet it, for example X."},
+                    {203, "\r\nCannot open"},
+                    {204, "\r\nNo answer at all."},
+                    {205, "\r\nAccess refused."},
+                    {206, "\r\nStopped answering."},
+                    {207, "\r\nByte missing."},
+                    {208, "\r\nError code "},
+                    {209, "\r\nNot done."},
+                    {210, "\r\nNo radio data. F4, F5."},
+                    {211, "\r\nAt: identification."},
+                    {212, "\r\nAt: access check."},
+                    {213, "\r\nAt: block "},
+                    {214, "\r\nAt: storing block "},
+                    {215, "\r\nAt: end of the read."}});
+  }
+
+  std::string Text(const LinkFailure& failure, size_t columns = 46) {
+    return LinkFailureText(failure, messages_.Store(), columns);
+  }
+
+  testing::MessageFileFixture messages_;
+};
+
+TEST_F(LinkFailureTextTest, EachCauseHasItsLineAndEachStepItsOwn) {
+  struct Case {
+    FailureCause cause;
+    LinkStep step;
+    int code;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {FailureCause::kAccessUnset, {}, 0, "\r\nAccess unset.\r\nSet it, for example X."},
+      {FailureCause::kAccessMalformed, {}, 0, "\r\nAccess malformed.\r\nSet it, for example X."},
+      {FailureCause::kNoAnswer, {Kind::kIdentification}, 0, "\r\nNo answer at all.\r\nAt: identification."},
+      {FailureCause::kAccessRefused, {Kind::kAccessCheck}, 0, "\r\nAccess refused.\r\nAt: access check."},
+      {FailureCause::kNoReply, {Kind::kBlock, 5, 63}, 0, "\r\nStopped answering.\r\nAt: block 5 of 63."},
+      {FailureCause::kNoReply, {Kind::kBlock, 2, 0}, 0, "\r\nStopped answering.\r\nAt: block 2."},
+      {FailureCause::kDataMissing, {Kind::kBlock, 1, 3}, 0, "\r\nByte missing.\r\nAt: block 1 of 3."},
+      {FailureCause::kErrorReply, {Kind::kStoreStatus, 3, 3}, 17, "\r\nError code 17.\r\nAt: storing block 3 of 3."},
+      {FailureCause::kNotDone, {Kind::kEndOfRead}, 0, "\r\nNot done.\r\nAt: end of the read."},
+      {FailureCause::kNoRadioData, {}, 0, "\r\nNo radio data. F4, F5."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LinkFailure failure;
+    failure.cause = c.cause;
+    failure.step = c.step;
+    failure.code = c.code;
+    EXPECT_EQ(Text(failure), c.text);
+  }
+}
+
+TEST_F(LinkFailureTextTest, APortThatCannotBeOpenedIsNamedWithItsDeviceAndTheSystemsReason) {
+  LinkFailure failure;
+  failure.cause = FailureCause::kPortNotOpened;
+  failure.port = 3;
+  failure.device = "/dev/ttyUSB0";
+  failure.code = ENOENT;
+  EXPECT_EQ(Text(failure), "\r\nCannot open COM3:\r\n/dev/ttyUSB0\r\nNo such file or directory.");
+  failure.code = EACCES;
+  EXPECT_EQ(Text(failure), "\r\nCannot open COM3:\r\n/dev/ttyUSB0\r\nPermission denied.");
+}
+
+TEST_F(LinkFailureTextTest, ALongDeviceNameTakesTheRowsItNeedsAndShowsControlCharacters) {
+  LinkFailure failure;
+  failure.cause = FailureCause::kPortNotOpened;
+  failure.code = ENOENT;
+  failure.port = 2;
+  failure.device = "/dev/serial/\x1b*by-id/usb-0\r";
+  EXPECT_EQ(Text(failure, 10),
+            "\r\nCannot open COM2:\r\n/dev/seria\r\nl/?*by-id/\r\nusb-0?\r\nNo such file or directory.");
+}
+
+TEST_F(LinkFailureTextTest, NoFailureAddsNothing) { EXPECT_EQ(Text({}), ""); }
+
+}  // namespace
+}  // namespace pelkova
