@@ -1,7 +1,5 @@
 #include "link/access_pattern.h"
 
-#include <cstdlib>
-
 namespace pelkova {
 namespace {
 
@@ -26,8 +24,8 @@ std::optional<AccessPattern> ParseAccessPattern(std::string_view text) {
   return pattern;
 }
 
-std::optional<AccessPattern> AccessPatternFromEnvironment() {
-  const char* value = std::getenv("PELKOVA_ACCESS");
+std::optional<AccessPattern> AccessPatternFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  const char* value = getenv("PELKOVA_ACCESS");
   if (value == nullptr) return std::nullopt;
   return ParseAccessPattern(value);
 }

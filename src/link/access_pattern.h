@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -14,7 +15,7 @@ using AccessPattern = std::array<uint8_t, kAccessPatternSize>;
 
 // Exactly twelve hexadecimal digits, in either case, the first byte first.
 std::optional<AccessPattern> ParseAccessPattern(std::string_view text);
-// PELKOVA_ACCESS; nothing when it is unset or malformed.
-std::optional<AccessPattern> AccessPatternFromEnvironment();
+// PELKOVA_ACCESS as getenv finds it; nothing when it is unset or malformed.
+std::optional<AccessPattern> AccessPatternFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace pelkova

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace pelkova {
 namespace {
 
@@ -17,12 +15,12 @@ TEST(AccessPatternTest, TakesExactlyTwelveHexDigits) {
 }
 
 TEST(AccessPatternTest, ComesFromPelkovaAccess) {
-  setenv("PELKOVA_ACCESS", "FFEEDDCCBBAA", 1);
-  EXPECT_EQ(AccessPatternFromEnvironment(), (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
-  setenv("PELKOVA_ACCESS", "secret", 1);
-  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
-  unsetenv("PELKOVA_ACCESS");
-  EXPECT_FALSE(AccessPatternFromEnvironment().has_value());
+  auto setting = [](const char* value) {
+    return [value](const char* name) { return std::string_view(name) == "PELKOVA_ACCESS" ? value : nullptr; };
+  };
+  EXPECT_EQ(AccessPatternFromEnvironment(setting("FFEEDDCCBBAA")), (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
+  EXPECT_FALSE(AccessPatternFromEnvironment(setting("secret")).has_value());
+  EXPECT_FALSE(AccessPatternFromEnvironment(setting(nullptr)).has_value());
 }
 
 }  // namespace

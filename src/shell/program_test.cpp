@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
+
 #include "platform/byte_order.h"
 #include "platform/memory_console.h"
 #include "shell/program_path.h"
@@ -191,6 +195,46 @@ TEST_F(ProgramTest, AltXAlsoStops) {
   console_.PushKeyCode('y');
   program.Run();
   EXPECT_EQ(console_.KeysLeft(), 0u);
+}
+
+// The settings come from the host alone: an access pattern is taken, so the
+// run opens COM1 where the host's PELKOVA_COM1 points, and the link window names it.
+TEST_F(ProgramTest, TheLinkTakesTheAccessPatternAndThePortsFromTheHost) {
+  LoadTexts();
+  const std::map<std::string, std::string> settings = {{"PELKOVA_ACCESS", "0123456789AB"},
+                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"}};
+  Program program(Host{console_, clock_, files_,
+                       [&settings](const char* name) -> const char* {
+                         const auto found = settings.find(name);
+                         return found == settings.end() ? nullptr : found->second.c_str();
+                       }},
+                  messages_.Directory().Join("PELKOVA.EXE"), {});
+  ASSERT_TRUE(program.Startup());
+  auto shows = [this](std::string_view text) {
+    for (int row = 0; row < 25; ++row) {
+      if (console_.RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  bool device_named = false;
+  console_.SetWaitHook([&, step = 0](const WaitRequest&) mutable {
+    if (step == 0) {
+      console_.PushKeyCode(key::kF6);
+    } else if (step == 1) {
+      if (!shows("/nonexistent/radio-cable")) return true;
+      device_named = true;
+      console_.PushKeyCode(key::kSpace);
+    } else if (step == 2) {
+      console_.PushKeyCode(key::kEsc);
+      console_.PushKeyCode('y');
+    } else {
+      return false;
+    }
+    ++step;
+    return true;
+  });
+  program.Run();
+  EXPECT_TRUE(device_named);
 }
 
 TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {

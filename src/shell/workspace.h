@@ -4,6 +4,7 @@
 // quit question. Program creates one for the run.
 
 #include <functional>
+#include <optional>
 
 #include "channels/channel_table.h"
 #include "channels/frequency_field.h"
@@ -24,6 +25,7 @@
 #include "print/printer_queue.h"
 #include "screen/field_input.h"
 #include "screen/message_box.h"
+#include "link/access_pattern.h"
 #include "link/radio_link.h"
 #include "link/serial_driver.h"
 #include "platform/date_time.h"
@@ -58,6 +60,7 @@ struct WorkspaceParts {
   SerialDriver& serial;
   const DateTimeRecord& today;
   const Clock& clock;
+  std::optional<AccessPattern> access_pattern;
 };
 
 class Workspace {
