@@ -58,7 +58,7 @@ bool Program::Startup() {
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
   plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
-  help_.Start();
+  help_.Start(CreateWindowFrom(kHelpWindowLayout));
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
   LoadConfiguration();
   return true;

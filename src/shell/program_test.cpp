@@ -247,6 +247,7 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   const ProgramWindows& set = program.ProgramWindowSet();
   ASSERT_NE(program.Help().HelpWindow(), nullptr);
   EXPECT_EQ(program.Help().HelpWindow()->width, 50);
+  EXPECT_EQ(program.Help().HelpWindow()->CornerCell(), 8 * 80 + 8);
   EXPECT_EQ(program.Help().HelpWindow()->cells[2] & 0xFF, 'H');
   for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
                     set.delete_confirm}) {
