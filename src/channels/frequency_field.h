@@ -7,6 +7,7 @@
 
 #include "channels/channel_frequencies.h"
 #include "messages/message_store.h"
+#include "params/field_editors.h"
 #include "params/yes_no_question.h"
 #include "screen/field_input.h"
 #include "screen/message_box.h"
@@ -14,7 +15,6 @@
 namespace pelkova {
 
 inline constexpr int kInvalidFrequencyMessage = 131;
-inline constexpr int kBandChangeMessage = 132;
 
 class FrequencyField {
  public:

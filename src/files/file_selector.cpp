@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "screen/num_str.h"
+#include "platform/dos_path.h"
 
 namespace pelkova {
 
@@ -41,8 +41,6 @@ constexpr std::array<ListMove, 8> kListMoves{{
 
 constexpr std::string_view kClearWindow = "\x1b*";
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 std::string Padded(const std::string& name) {
   std::string padded = name;
   if (padded.size() < kFileEntryWidth) padded.resize(kFileEntryWidth, ' ');
@@ -70,7 +68,7 @@ std::vector<std::string> SortFileEntries(const std::vector<DosDirectoryEntry>& f
 }
 
 std::string DirectoryOfPath(std::string_view path) {
-  const auto last = std::find_if(path.rbegin(), path.rend(), IsSeparator);
+  const auto last = std::find_if(path.rbegin(), path.rend(), IsDosSeparator);
   return std::string(path.substr(0, static_cast<size_t>(path.rend() - last)));
 }
 
@@ -87,7 +85,7 @@ FileListView MoveFileCursor(FileListView view, int step, int count) {
 
 std::string FileSelector::NormaliseMask(std::string_view mask) const {
   std::string path = parts_.files.ExpandPath(mask);
-  if (!path.empty() && !IsSeparator(path.back()) && parts_.files.IsDirectory(path)) path += '/';
+  if (!path.empty() && !IsDosSeparator(path.back()) && parts_.files.IsDirectory(path)) path += '/';
   const std::string directory = DirectoryOfPath(path);
   const std::string file = path.substr(directory.size());
   const size_t dot = file.rfind('.');
@@ -200,7 +198,7 @@ bool FileSelector::ConfirmDelete(const std::string& directory, const std::string
                                                  Printable(name) +
                                                  std::string(messages.MessageText(kDeleteQuestionEndMessage)));
   do {
-    edit.LastKey = UpCase(parts_.keys.ReadKey());
+    edit.LastKey = DosUpper(parts_.keys.ReadKey());
   } while (!edit.EscapePressed && edit.LastKey != 'Y' && edit.LastKey != 'N');
   windows.PopCursor();
   windows.HideTopWindow();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/dos_path.h"
 #include "platform/printer_command.h"
 
 namespace pelkova {
@@ -334,7 +334,7 @@ std::unique_ptr<PrinterDevice> OpenPrinterDevice(std::string_view dos_name,
                                                  const PrinterLimits& limits) {
   static constexpr std::array<std::string_view, 4> kNames = {"LPT1", "LPT2", "LPT3", "PRN"};
   std::string name(dos_name);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::ranges::transform(name, name.begin(), DosUpper);
   if (std::find(kNames.begin(), kNames.end(), name) == kNames.end()) return nullptr;
 
   // PRN is LPT1 unless it is set apart, so its files are LPT1's too.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_path.h"
 #include "screen/field_enabled.h"
 #include "screen/num_str.h"
 
@@ -40,7 +41,7 @@ void FieldEditors::FieldInput(int col, int row, int width, const CharacterSet& a
     }
 
     KeyCode k = keys_.ReadKey();
-    if (raise) k = UpCase(k);
+    if (raise) k = DosUpper(k);
     state_.LastKey = k;
 
     if (accepted.Contains(k)) {

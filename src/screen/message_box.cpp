@@ -1,5 +1,6 @@
 #include "screen/message_box.h"
 
+#include "platform/dos_path.h"
 #include "screen/num_str.h"
 
 namespace pelkova {
@@ -41,7 +42,7 @@ KeyCode MessageBoxes::Ask(std::string_view text) {
   MessageBox(text, box_mode::kKeepOpen);
   windows_.PushCursor(true);
   do {
-    state_.BoxKey = UpCase(keys_.ReadKey());
+    state_.BoxKey = DosUpper(keys_.ReadKey());
   } while (state_.BoxKey != key::kEsc && state_.BoxKey != 'N' && state_.BoxKey != 'Y');
   state_.BoxOpen = false;
   windows_.PopCursor();

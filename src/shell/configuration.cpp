@@ -1,6 +1,6 @@
 #include "shell/configuration.h"
 
-#include "screen/num_str.h"
+#include "platform/dos_path.h"
 
 namespace pelkova {
 
@@ -49,7 +49,7 @@ bool Configuration::SaveConfig(MessageBoxes& boxes) {
     const int result = WriteConfigFile();
     if (result == kDosOk) return true;
     boxes.MessageBox(messages_.MessageText(ConfigSaveErrorMessage(result)), box_mode::kAnyKey);
-    if (UpCase(edit_.BoxKey) == 'A') return false;
+    if (DosUpper(edit_.BoxKey) == 'A') return false;
   }
 }
 
