@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/dos_path.h"
+#include "screen/text_codes.h"
 
 namespace pelkova {
 
@@ -38,8 +39,6 @@ constexpr std::array<ListMove, 8> kListMoves{{
     {key::kHome, -1000},
     {key::kEnd, 1000},
 }};
-
-constexpr std::string_view kClearWindow = "\x1b*";
 
 std::string Padded(const std::string& name) {
   std::string padded = name;
@@ -193,7 +192,7 @@ bool FileSelector::ConfirmDelete(const std::string& directory, const std::string
   const MessageStore& messages = parts_.messages;
   windows.Display(parts_.delete_window);
   windows.PushCursor(true);
-  windows.WriteWindow(&parts_.delete_window, kClearWindow);
+  windows.WriteWindow(&parts_.delete_window, text_code::kClearWindow);
   windows.WriteWindow(&parts_.delete_window, std::string(messages.MessageText(kDeleteQuestionMessage)) +
                                                  Printable(name) +
                                                  std::string(messages.MessageText(kDeleteQuestionEndMessage)));

@@ -2,13 +2,9 @@
 
 #include "platform/dos_path.h"
 #include "screen/num_str.h"
+#include "screen/text_codes.h"
 
 namespace pelkova {
-namespace {
-
-constexpr std::string_view kClearWindow = "\x1b*";
-
-}  // namespace
 
 MessageBoxes::MessageBoxes(WindowManager& windows, KeyReader& keys, StatusLine& status, EditState& state,
                            const MessageStore& messages, Window& box)
@@ -21,7 +17,7 @@ void MessageBoxes::MessageBox(std::string_view text, int mode) {
     windows_.Display(box_);
     // The clear sequence goes out on its own, so a text of full length is
     // written whole instead of losing its end to the sequence in front of it.
-    windows_.WriteWindow(&box_, kClearWindow);
+    windows_.WriteWindow(&box_, text_code::kClearWindow);
     state_.BoxOpen = true;
   }
   Write(text);
@@ -34,7 +30,7 @@ void MessageBoxes::MessageBox(std::string_view text, int mode) {
   state_.BoxOpen = false;
   status_.PopStatus();
   if (mode >= box_mode::kWithCursor) windows_.PopCursor();
-  windows_.WriteWindow(&box_, kClearWindow);
+  windows_.WriteWindow(&box_, text_code::kClearWindow);
   windows_.HideTopWindow();
 }
 
