@@ -70,7 +70,8 @@ uint8_t QuitConfirmation::ReadAnswer() {
 
 void QuitConfirmation::WaitForPrinter() {
   windows_.Display(box_);
-  windows_.WriteWindow(&box_, std::string(text_code::kClearWindow) + std::string(messages_.MessageText(kWaitingForPrinter)));
+  windows_.WriteWindow(&box_,
+                       std::string(text_code::kClearWindow) + std::string(messages_.MessageText(kWaitingForPrinter)));
   while (!printer_.PrinterIdle()) {
     hooks_.idle_step();
     if (!printer_.PrinterIdle()) hooks_.wait();
