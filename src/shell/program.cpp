@@ -35,7 +35,7 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
         return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath("."));
       }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
-      serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(),
+      serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
               {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
   printer_.ResetPrinter();
 }
@@ -58,7 +58,7 @@ bool Program::Startup() {
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
   plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
-  help_.Start();
+  help_.Start(CreateWindowFrom(kHelpWindowLayout));
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
   // A console that cannot run refuses the start as soon as this returns, and
   // a refused start must leave no PELKOVA.CFG behind.
@@ -118,7 +118,7 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_});
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_)});
   workspace.RunMainScreen();
   Stop();
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
+
 #include "platform/byte_order.h"
 #include "platform/terminal/memory_console.h"
 #include "shell/program_path.h"
@@ -256,6 +260,46 @@ TEST_F(ProgramTest, AltXAlsoStops) {
   EXPECT_EQ(console_.KeysLeft(), 0u);
 }
 
+// The settings come from the host alone: an access pattern is taken, so the
+// run opens COM1 where the host's PELKOVA_COM1 points, and the link window names it.
+TEST_F(ProgramTest, TheLinkTakesTheAccessPatternAndThePortsFromTheHost) {
+  LoadTexts();
+  const std::map<std::string, std::string> settings = {{"PELKOVA_ACCESS", "0123456789AB"},
+                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"}};
+  Program program(Host{console_, clock_, files_,
+                       [&settings](const char* name) -> const char* {
+                         const auto found = settings.find(name);
+                         return found == settings.end() ? nullptr : found->second.c_str();
+                       }},
+                  messages_.Directory().Join("PELKOVA.EXE"), {});
+  ASSERT_TRUE(program.Startup());
+  auto shows = [this](std::string_view text) {
+    for (int row = 0; row < 25; ++row) {
+      if (console_.RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  bool device_named = false;
+  console_.SetWaitHook([&, step = 0](const WaitRequest&) mutable {
+    if (step == 0) {
+      console_.PushKeyCode(key::kF6);
+    } else if (step == 1) {
+      if (!shows("/nonexistent/radio-cable")) return true;
+      device_named = true;
+      console_.PushKeyCode(key::kSpace);
+    } else if (step == 2) {
+      console_.PushKeyCode(key::kEsc);
+      console_.PushKeyCode('y');
+    } else {
+      return false;
+    }
+    ++step;
+    return true;
+  });
+  program.Run();
+  EXPECT_TRUE(device_named);
+}
+
 TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   LoadTexts();
   Program program = MakeProgram();
@@ -266,6 +310,7 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   const ProgramWindows& set = program.ProgramWindowSet();
   ASSERT_NE(program.Help().HelpWindow(), nullptr);
   EXPECT_EQ(program.Help().HelpWindow()->width, 50);
+  EXPECT_EQ(program.Help().HelpWindow()->CornerCell(), 8 * 80 + 8);
   EXPECT_EQ(program.Help().HelpWindow()->cells[2] & 0xFF, 'H');
   for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
                     set.delete_confirm}) {

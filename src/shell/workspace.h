@@ -15,6 +15,7 @@
 #include "forms/field_input.h"
 #include "forms/message_box.h"
 #include "forms/yes_no_question.h"
+#include "link/access_pattern.h"
 #include "link/radio_link.h"
 #include "link/serial_driver.h"
 #include "messages/key_reader.h"
@@ -65,6 +66,7 @@ struct WorkspaceParts {
   SerialDriver& serial;
   const DateTimeRecord& today;
   const Clock& clock;
+  AccessSetting access;
 };
 
 class Workspace {
