@@ -1,49 +1,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/files/dos_files.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 #include "shell/program_path.h"
-#include "shell/version.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: pelkova [/CONTROL=E|/CONTROL=C]\n"
-    "       pelkova --help | --version\n"
-    "\n"
-    "Programs two-way radios over a serial cable: read a radio, edit its\n"
-    "parameters and channels, save and load data files, print a channel\n"
-    "report and program the radio. PELKOVA.MSG must lie beside the program.\n"
-    "\n"
-    "Settings:\n"
-    "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..)\n"
-    "  PELKOVA_ACCESS                the radio's access pattern, 12 hex digits\n"
-    "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
-    "                                printer targets: unset (a new file per report),\n"
-    "                                file:PATH, a device path, or |COMMAND\n"
-    "  NO_COLOR                      monochrome screen\n"
-    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
-    if (arguments[0] == "--help") {
-      std::printf("pelkova %s\n\n%s", std::string(pelkova::kVersion).c_str(), kUsage);
-    } else {
-      std::printf("pelkova %s\n", std::string(pelkova::kVersion).c_str());
-    }
-    return 0;
-  }
-
   const pelkova::DosFiles files(".");
   const pelkova::SystemClock clock;
+  if (!pelkova::StartsFullScreen(arguments)) {
+    return pelkova::RunCommandLine(arguments, {files, clock, [](const char* name) { return std::getenv(name); },
+                                               pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr});
+  }
+
   bool started = false;
   int status = 0;
   std::vector<std::string> printer_report;

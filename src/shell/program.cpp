@@ -5,7 +5,7 @@
 
 #include "platform/printer/printer_targets.h"
 #include "shell/control_option.h"
-#include "shell/program_path.h"
+#include "shell/program_files.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
@@ -52,8 +52,7 @@ Window& Program::CreateWindowFrom(const WindowLayout& layout) {
 }
 
 bool Program::Startup() {
-  const std::string message_path = BesideProgram(program_path_, "PELKOVA.MSG");
-  if (messages_.LoadMessageFile(message_path, MessageStore::kCapacity) != MessageStore::kLoaded) return false;
+  if (!LoadProgramMessages(messages_, program_path_)) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
@@ -67,10 +66,11 @@ bool Program::Startup() {
 }
 
 void Program::LoadConfiguration() {
-  const std::string here = ".\\" + std::string(kConfigFileName);
-  if (!configuration_.LoadConfig(here) && !configuration_.LoadConfig(BesideProgram(program_path_, kConfigFileName))) {
-    SaveConfiguration();
+  bool loaded = false;
+  for (const std::string& path : ConfigFilePlaces(program_path_)) {
+    if (!loaded) loaded = configuration_.LoadConfig(path);
   }
+  if (!loaded) SaveConfiguration();
   configuration_.ApplyConfig();
 }
 

@@ -111,6 +111,19 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+std::string DosResultText(int result) {
+  switch (result) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosAccessDenied: return "access denied";
+    case kDosInvalidHandle: return "invalid handle";
+    case kDosDiskFull: return "disk full";
+    case kDosReadOnlyFileSystem: return "read-only file system";
+    case kDosDeviceNotReady: return "device not ready (input/output error)";
+    default: return "DOS error " + std::to_string(result);
+  }
+}
+
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temporary_path_(std::exchange(other.temporary_path_, {})),

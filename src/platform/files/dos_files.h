@@ -24,6 +24,9 @@ enum DosResult : int {
   kDosDeviceNotReady = 152,
 };
 
+// What a result code means, for a message to the user ("access denied").
+std::string DosResultText(int result);
+
 // An open file. A file made by DosFiles::Create is written to a temporary
 // file beside its target and renamed over it only by a successful Close, so
 // a failed or abandoned write never destroys the previous file.
