@@ -164,5 +164,43 @@ TEST_F(InstallTest, TheManualPageNamesEveryOptionAndSettingOfTheUsage) {
   for (const std::string& name : names) EXPECT_NE(page.output.find(name), std::string::npos) << name;
 }
 
+TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
+  for (const char* name : {"A.HLP", "b.hlp", "C.MSG", "D.TXT"}) work_.WriteFile(name, {});
+  fs::create_directory(work_.Path() / "SUB.HLP");
+  struct Case {
+    const char* line;  // up to the cursor
+    const char* replies;
+  };
+  const Case cases[] = {
+      {"pelkova ", "--help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova --v", "--version"},
+      {"pelkova /con", "/CONTROL=E /CONTROL=C"},
+      // Readline replaces only what follows the "=".
+      {"pelkova /control=", "E C"},
+      {"pelkova /CONTROL=C ", ""},
+      {"msgcomp ", "A.HLP b.hlp"},
+      {"msgcomp B", "b.hlp"},  // matched as msgcomp matches names
+      {"msgcomp A.HLP ", "C.MSG"},
+      {"msgcomp -", "--help -h"},
+      {"msgcomp A.HLP C.MSG ", ""},
+  };
+  // The words of the line as bash splits them where no break character is in them.
+  const std::string complete = R"(
+    source "$0"; source "$1"
+    COMP_LINE=$2; COMP_POINT=${#2}
+    read -ra COMP_WORDS <<<"$2"
+    if [[ $2 == *' ' ]]; then COMP_WORDS+=(''); fi
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    "_${COMP_WORDS[0]}"
+    printf '%s' "${COMPREPLY[*]}")";
+  for (const Case& c : cases) {
+    const CommandResult replies =
+        RunInWork({"bash", "-c", complete, Installed("share/bash-completion/completions/pelkova"),
+                   Installed("share/bash-completion/completions/msgcomp"), c.line});
+    EXPECT_TRUE(replies.ok) << c.line << ": " << replies.output;
+    EXPECT_EQ(replies.output, c.replies) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace pelkova
