@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +58,8 @@ std::set<std::string> UsageNames(const std::string& usage) {
   }
   return names;
 }
+
+bool GroffInstalled() { return RunProgram({"groff", "--version"}).ok; }
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -142,7 +143,7 @@ TEST_F(InstallTest, TheTextsShownAreThoseOfTheInstalledMessageFile) {
 }
 
 TEST_F(InstallTest, TheManualPagesRenderWithoutWarnings) {
-  if (!RunProgram({"groff", "--version"}).ok) GTEST_SKIP() << "groff is not installed (scripts/ensure-deps --test installs it)";
+  if (!GroffInstalled()) GTEST_SKIP() << "groff is not installed (scripts/ensure-deps --test installs it)";
   for (std::string_view page : kManualPages) {
     const CommandResult checked = RunProgram({"groff", "-ww", "-man", "-Tutf8", "-z", Installed(page)});
     EXPECT_TRUE(checked.ok) << page;
@@ -151,7 +152,7 @@ TEST_F(InstallTest, TheManualPagesRenderWithoutWarnings) {
 }
 
 TEST_F(InstallTest, TheManualPageNamesEveryOptionAndSettingOfTheUsage) {
-  if (!RunProgram({"groff", "--version"}).ok) GTEST_SKIP() << "groff is not installed (scripts/ensure-deps --test installs it)";
+  if (!GroffInstalled()) GTEST_SKIP() << "groff is not installed (scripts/ensure-deps --test installs it)";
   const CommandResult page = RunProgram({"groff", "-man", "-Tutf8", "-P-cbou", Installed("share/man/man1/pelkova.1")});
   ASSERT_TRUE(page.ok) << page.output;
   const CommandResult usage = RunProgram({Installed("bin/pelkova"), "--help"});
