@@ -15,6 +15,7 @@ namespace pelkova {
 namespace {
 
 constexpr int kTitleMessage = 10;
+constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
 }  // namespace
 
@@ -52,8 +53,7 @@ Window& Program::CreateWindowFrom(const WindowLayout& layout) {
 }
 
 bool Program::Startup() {
-  const std::string message_path = BesideProgram(program_path_, "PELKOVA.MSG");
-  if (messages_.LoadMessageFile(message_path, MessageStore::kCapacity) != MessageStore::kLoaded) return false;
+  if (!LoadMessages()) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
@@ -66,11 +66,19 @@ bool Program::Startup() {
   return true;
 }
 
-void Program::LoadConfiguration() {
-  const std::string here = ".\\" + std::string(kConfigFileName);
-  if (!configuration_.LoadConfig(here) && !configuration_.LoadConfig(BesideProgram(program_path_, kConfigFileName))) {
-    SaveConfiguration();
+bool Program::LoadMessages() {
+  for (const std::string& path : PlacesBesideProgram(program_path_, kMessageFileName)) {
+    if (messages_.LoadMessageFile(path, MessageStore::kCapacity) == MessageStore::kLoaded) return true;
   }
+  return false;
+}
+
+void Program::LoadConfiguration() {
+  std::vector<std::string> places = {".\\" + std::string(kConfigFileName)};
+  for (std::string& path : PlacesBesideProgram(program_path_, kConfigFileName)) places.push_back(std::move(path));
+  bool loaded = false;
+  for (auto path = places.begin(); !loaded && path != places.end(); ++path) loaded = configuration_.LoadConfig(*path);
+  if (!loaded) SaveConfiguration();
   configuration_.ApplyConfig();
 }
 
