@@ -18,7 +18,8 @@ constexpr const char* kDescription =
     "Programs two-way radios over a serial cable: read a radio, edit its\n"
     "parameters and channels, save and load data files, print a channel\n"
     "report and program the radio. Without a verb, or with the control\n"
-    "option, it is the full-screen program; PELKOVA.MSG must lie beside it.\n"
+    "option, it is the full-screen program. PELKOVA.MSG must lie beside the\n"
+    "program or in ../share/pelkova/ from the program's folder.\n"
     "\n"
     "  pelkova [/CONTROL=E|/CONTROL=C]   the full-screen program\n"
     "  pelkova VERB [OPTIONS] ...        one job from the command line\n"
@@ -72,7 +73,7 @@ bool StartsFullScreen(const std::vector<std::string>& arguments) {
 }
 
 int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& host) {
-  CLI::App app(kDescription, "pelkova");
+  CLI::App app("pelkova " + std::string(kVersion) + "\n\n" + kDescription, "pelkova");
   app.set_version_flag("--version", "pelkova " + std::string(kVersion));
   app.footer(std::string("\n") + kExitStatusText + "\n" + kSettingsText);
   app.require_subcommand(1);

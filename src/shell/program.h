@@ -75,7 +75,8 @@ class Program {
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
   // The configuration of the current directory, else the one beside the
-  // program; without either, the cleared record is saved for the next start.
+  // program, else the installed one; without any, the cleared record is
+  // saved for the next start.
   void LoadConfiguration();
   void SaveConfiguration();
   // Blocks until a key, the clock's next second, the printer, or what extra asks for.

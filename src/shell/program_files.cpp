@@ -6,11 +6,13 @@
 namespace pelkova {
 
 std::vector<std::string> MessageFilePlaces(std::string_view program_path) {
-  return {BesideProgram(program_path, kMessageFileName)};
+  return PlacesBesideProgram(program_path, kMessageFileName);
 }
 
 std::vector<std::string> ConfigFilePlaces(std::string_view program_path) {
-  return {".\\" + std::string(kConfigFileName), BesideProgram(program_path, kConfigFileName)};
+  std::vector<std::string> places = {".\\" + std::string(kConfigFileName)};
+  for (std::string& path : PlacesBesideProgram(program_path, kConfigFileName)) places.push_back(std::move(path));
+  return places;
 }
 
 bool LoadProgramMessages(MessageStore& messages, std::string_view program_path) {

@@ -16,7 +16,7 @@ namespace pelkova {
 inline constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
 std::vector<std::string> MessageFilePlaces(std::string_view program_path);
-// The current directory first, then beside the program.
+// The current directory first, then the places beside the program.
 std::vector<std::string> ConfigFilePlaces(std::string_view program_path);
 
 // The message file from the first place that holds one; false when none does.

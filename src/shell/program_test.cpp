@@ -16,19 +16,22 @@ namespace {
 
 using testing::MessageFileFixture;
 
-TEST(ProgramPathTest, FilesBesideTheProgramReplaceItsFileName) {
+TEST(ProgramPathTest, FilesBesideTheProgramReplaceItsFileNameThenLieInTheInstalledDataFolder) {
   struct Case {
     const char* program;
-    const char* expected;
+    std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"/opt/radio/PELKOVA.EXE", "/opt/radio/PELKOVA.MSG"},
-      {"PELKOVA.EXE", "PELKOVA.MSG"},
-      {"/opt/radio/pelkova.exe", "PELKOVA.MSG"},  // another name: the current directory
-      {"/opt/radio/other", "PELKOVA.MSG"},
-      {"/opt/PELKOVA.EXE/other", "PELKOVA.MSG"},
+      {"/opt/radio/PELKOVA.EXE", {"/opt/radio/PELKOVA.MSG", "/opt/share/pelkova/PELKOVA.MSG"}},
+      {"/usr/bin/PELKOVA.EXE", {"/usr/bin/PELKOVA.MSG", "/usr/share/pelkova/PELKOVA.MSG"}},
+      {"/PELKOVA.EXE", {"/PELKOVA.MSG", "/share/pelkova/PELKOVA.MSG"}},
+      {"PELKOVA.EXE", {"PELKOVA.MSG", "../share/pelkova/PELKOVA.MSG"}},
+      // Another name: the current directory only.
+      {"/opt/radio/pelkova.exe", {"PELKOVA.MSG"}},
+      {"/opt/radio/other", {"PELKOVA.MSG"}},
+      {"/opt/PELKOVA.EXE/other", {"PELKOVA.MSG"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(BesideProgram(c.program, "PELKOVA.MSG"), c.expected) << c.program;
+  for (const Case& c : cases) EXPECT_EQ(PlacesBesideProgram(c.program, "PELKOVA.MSG"), c.expected) << c.program;
 }
 
 TEST(ProgramPathTest, TheRunningExecutableIsNamedByItsRealPath) {
