@@ -33,8 +33,8 @@ int DecodeDataFile(std::span<const uint8_t> bytes, RadioImage& image, FieldMaskB
   if (bytes[kMaskCheckOffset] != MaskCheckByte(file_mask)) return kNotADataFile;
 
   const std::span<const uint8_t> data = bytes.subspan(kDataFileImageOffset);
-  const int channels = data[header::kChannelCount];
-  const int groups = data[header::kGroupCount];
+  const int channels = header::kChannelCount.Read(data);
+  const int groups = header::kGroupCount.Read(data);
   if (channels < kMinChannels || groups < kMinGroups || groups > static_cast<int>(kMaxGroups)) return kNotADataFile;
   const size_t total = kHeaderSize + kGroupSize * groups + kChannelSize * channels + kChecksumSize;
   if (data.size() != total) return kNotADataFile;

@@ -4,7 +4,6 @@
 #include <string>
 #include <system_error>
 
-#include "platform/byte_order.h"
 #include "screen/num_str.h"
 #include "platform/date_time.h"
 
@@ -145,7 +144,7 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
     } else {
       WriteMessage(kProgrammingMessage);
       ShowProgress(0);
-      WriteLittle16(image_.Bytes(), header::kDate, PackDate(RecordOf(clock_.Now())));
+      header::kDate.Write(image_.Bytes(), PackDate(RecordOf(clock_.Now())));
       image_.ComputeChecksum(true);
       transfer_.ProgramImage(image_, [this](int percent) { ShowProgress(percent); });
     }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "params/working_copies.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -29,8 +28,8 @@ TEST(RadioImageTest, AFreshImageHoldsOneChannelAndOneGroup) {
   EXPECT_EQ(working.WorkingHeader[9], 0x80);
   EXPECT_EQ(working.WorkingHeader[26], 0x02);
   EXPECT_EQ(working.WorkingGroup[24], 0xF0);
-  EXPECT_EQ(Read12(working.WorkingChannel, 2), 0xFFF);
-  EXPECT_EQ(Read12(working.WorkingChannel, 6), 0xFFF);
+  EXPECT_EQ(channel::kTxOffset.Read(working.WorkingChannel), 0xFFF);
+  EXPECT_EQ(channel::kRxOffset.Read(working.WorkingChannel), 0xFFF);
   EXPECT_EQ(image[8], 0);  // the image header itself is cleared; the working header carries the defaults
   EXPECT_EQ(working.CurrentGroupNumber, 1);
   EXPECT_EQ(working.CurrentChannelNumber, 1);
@@ -42,13 +41,13 @@ TEST(RadioImageTest, AFreshImageHoldsOneChannelAndOneGroup) {
 
 TEST(RadioImageTest, OnlyBytesBelowSCountAndByte15CountsAsZero) {
   RadioImage image;
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 1;
+  image[header::kGroupCount.offset] = 1;
   image.ComputeChecksum(true);
   const uint16_t fresh = image.StoredChecksum();
   EXPECT_TRUE(image.ComputeChecksum(false));
 
-  image[header::kPowerOnChannel] = 0x37;
+  image[header::kPowerOnChannel.offset] = 0x37;
   EXPECT_TRUE(image.ComputeChecksum(false));
   for (size_t i : {size_t{0}, size_t{14}, size_t{16}, size_t{79}}) {
     RadioImage changed = image;
@@ -62,17 +61,17 @@ TEST(RadioImageTest, OnlyBytesBelowSCountAndByte15CountsAsZero) {
 
 TEST(RadioImageTest, SizesFollowTheCounts) {
   RadioImage image;
-  image[header::kGroupCount] = 1;
-  image[header::kChannelCount] = 120;
+  image[header::kGroupCount.offset] = 1;
+  image[header::kChannelCount.offset] = 120;
   EXPECT_EQ(image.TotalSize(), 1986u);
-  image[header::kChannelCount] = 121;
+  image[header::kChannelCount.offset] = 121;
   EXPECT_EQ(image.TotalSize(), 2002u);
 }
 
 TEST(RadioImageTest, DamagedCountsNeverReachPastTheBuffer) {
   RadioImage image;
-  image[header::kGroupCount] = 255;
-  image[header::kChannelCount] = 255;
+  image[header::kGroupCount.offset] = 255;
+  image[header::kChannelCount.offset] = 255;
   EXPECT_LE(image.TotalSize(), kImageBufferSize);
   image.ComputeChecksum(true);  // must stay inside the buffer
   EXPECT_TRUE(image.Channel(254).empty());
