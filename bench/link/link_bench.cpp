@@ -88,8 +88,8 @@ RadioImage FullImage() {
   RadioImage image;
   std::mt19937 random(2024);
   for (size_t i = 0; i < 2016; ++i) image[i] = static_cast<uint8_t>(random());
-  image[header::kChannelCount] = 120;  // T = 1986: 63 blocks
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 120;  // T = 1986: 63 blocks
+  image[header::kGroupCount.offset] = 1;
   image.ComputeChecksum(true);
   return image;
 }
@@ -157,8 +157,8 @@ Measure RunOnce(const std::string& device, Run run) {
   RadioTransfer transfer(driver);
   RadioImage image = run == Run::kProgram ? FullImage() : RadioImage{};
   if (run == Run::kRead) {
-    image[header::kChannelCount] = 1;
-    image[header::kGroupCount] = 1;
+    image[header::kChannelCount.offset] = 1;
+    image[header::kGroupCount.offset] = 1;
   }
   const double cpu_start = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();

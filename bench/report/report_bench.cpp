@@ -17,6 +17,7 @@
 #include "channels/frequency_plan.h"
 #include "params/signalling_codes.h"
 #include "platform/byte_order.h"
+#include "platform/printer/capture_printer.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/files/dos_files.h"
@@ -35,11 +36,11 @@ constexpr int kChannels = 120;
 // addresses and digits.
 void FillImage(pelkova::RadioImage& image) {
   using namespace pelkova;
-  image[header::kRxPlanBase] = 19;
-  image[header::kTxPlanBase] = 22;
-  image[header::kControlAndBand] = 0x10;  // band 1
-  image[header::kGroupCount] = kGroups;
-  image[header::kChannelCount] = kChannels;
+  image[header::kRxPlanBase.offset] = 19;
+  image[header::kTxPlanBase.offset] = 22;
+  image[header::kFrequencyBand.offset] = 0x10;  // band 1
+  image[header::kGroupCount.offset] = kGroups;
+  image[header::kChannelCount.offset] = kChannels;
   for (int g = 0; g < kGroups; ++g) {
     const std::span<uint8_t> group = image.Group(g);
     for (size_t i = 0; i < group.size(); ++i) group[i] = static_cast<uint8_t>(g * 29 + i * 7);
@@ -47,16 +48,17 @@ void FillImage(pelkova::RadioImage& image) {
   constexpr uint16_t kToneCodes[] = {0, 5, 83, 101, 940, 252};
   for (int c = 0; c < kChannels; ++c) {
     const std::span<uint8_t> ch = image.Channel(c);
-    StoreSelcall(std::to_string(10000 + c * 37), ch, channel::kTxAddress);
-    StoreSelcall(c % 3 == 0 ? "OFF" : std::to_string(20000 + c), ch, channel::kRxAddress);
-    StoreSelcall(std::to_string(30000 + c), ch, channel::kRxSecondAddress);
-    Write12(ch, channel::kTxOffset, static_cast<uint16_t>(400 + 2 * c));
-    Write12(ch, channel::kRxOffset, static_cast<uint16_t>(282 + 2 * c));
-    Write12(ch, channel::kTxSat, kToneCodes[c % 6]);
-    Write12(ch, channel::kRxSat, kToneCodes[(c + 2) % 6]);
-    ch[channel::kFlags] = static_cast<uint8_t>(ch[channel::kFlags] | (c % 4) << 4);
-    ch[channel::kGroupAndStatus] = static_cast<uint8_t>((c % 10) << 4 | c % kGroups);
-    ch[channel::kDisplayDigits] = static_cast<uint8_t>(c);
+    channel::kTxAddress.Write(ch, ReadSelcall(std::to_string(10000 + c * 37)));
+    channel::kRxAddress.Write(ch, ReadSelcall(c % 3 == 0 ? "OFF" : std::to_string(20000 + c)));
+    channel::kRxSecondAddress.Write(ch, ReadSelcall(std::to_string(30000 + c)));
+    channel::kTxOffset.Write(ch, static_cast<uint16_t>(400 + 2 * c));
+    channel::kRxOffset.Write(ch, static_cast<uint16_t>(282 + 2 * c));
+    channel::kTxSat.Write(ch, kToneCodes[c % 6]);
+    channel::kRxSat.Write(ch, kToneCodes[(c + 2) % 6]);
+    channel::kScanMode.Write(ch, c % 4);
+    channel::kDefaultStatus.Write(ch, c % 10);
+    channel::kGroupIndex.Write(ch, c % kGroups);
+    channel::kDisplayDigits.Write(ch, c);
   }
 }
 

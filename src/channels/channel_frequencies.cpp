@@ -5,15 +5,14 @@
 #include <cmath>
 
 #include "params/nearest.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
 
 struct DirectionBytes {
-  size_t plan_base;  // in the header
-  size_t offset;     // 12 bits in the channel record
-  uint8_t low_bit;   // in the channel's flag byte
+  BitField plan_base;  // in the header
+  BitField offset;     // in the channel record
+  BitField low_bit;    // in the channel record
 };
 constexpr std::array<DirectionBytes, 2> kDirectionBytes{{
     {header::kTxPlanBase, channel::kTxOffset, channel::kTxLowBit},
@@ -42,57 +41,49 @@ void ForEachChannel(RadioImage& image, Action action) {
 }
 
 // A channel without this direction's frequency keeps none.
-void MoveOffset(std::span<uint8_t> record, size_t at, int32_t by) {
-  const int32_t offset = Read12(record, at);
+void MoveOffset(std::span<uint8_t> record, const BitField& field, int32_t by) {
+  const int32_t offset = field.Read(record);
   if (offset == channel::kNoFrequency) return;
-  Write12(record, at, static_cast<uint16_t>(std::min<int32_t>(offset + by, kHighestOffset)));
+  field.Write(record, std::min<int32_t>(offset + by, kHighestOffset));
 }
 
 void AdjustPlanBase(const FrequencyPlan& plan, RadioImage& image, WorkingCopies& working, const DirectionBytes& bytes) {
-  uint8_t& working_base = working.WorkingHeader[bytes.plan_base];
-  uint8_t& image_base = image[bytes.plan_base];
-  const int32_t new_units = working_base * kOffsetUnitsPerBase;
-  const int32_t old_units = image_base * kOffsetUnitsPerBase;
+  const int32_t new_units = bytes.plan_base.Read(working.WorkingHeader) * kOffsetUnitsPerBase;
+  const int32_t old_units = bytes.plan_base.Read(image.Bytes()) * kOffsetUnitsPerBase;
   const bool take_over = new_units == old_units || image.ChannelCount() == 0 || plan.FreshPlan();
   if (!take_over && new_units < old_units) {
     ForEachChannel(image, [&](std::span<uint8_t> record) { MoveOffset(record, bytes.offset, old_units - new_units); });
   } else if (!take_over) {
     MoveOffset(working.WorkingChannel, bytes.offset, new_units - old_units);
-    working_base = image_base;
+    bytes.plan_base.Write(working.WorkingHeader, bytes.plan_base.Read(image.Bytes()));
   }
-  image_base = working_base;
+  bytes.plan_base.Write(image.Bytes(), bytes.plan_base.Read(working.WorkingHeader));
 }
 
 void StoreDivider(WorkingCopies& working, Direction d, int64_t n) {
   const DirectionBytes& bytes = BytesOf(d);
-  working.WorkingHeader[bytes.plan_base] = static_cast<uint8_t>((n >> kBaseShift) & 0xFF);
-  Write12(working.WorkingChannel, bytes.offset, static_cast<uint16_t>((n & kOffsetAndLowBit) >> 1));
-  uint8_t& flags = working.WorkingChannel[channel::kFlags];
-  flags = static_cast<uint8_t>((n & 1) != 0 ? flags | bytes.low_bit : flags & ~bytes.low_bit);
-}
-
-void StoreBand(std::span<uint8_t> header, int band) {
-  uint8_t& byte = header[header::kControlAndBand];
-  byte = static_cast<uint8_t>((byte & ~header::kBandMask) | ((band << header::kBandShift) & header::kBandMask));
+  bytes.plan_base.Write(working.WorkingHeader, static_cast<int>(n >> kBaseShift));
+  bytes.offset.Write(working.WorkingChannel, static_cast<int>((n & kOffsetAndLowBit) >> 1));
+  bytes.low_bit.Write(working.WorkingChannel, static_cast<int>(n & 1));
 }
 
 void ClearOffsets(std::span<uint8_t> record) {
-  for (const Direction d : kDirections) Write12(record, BytesOf(d).offset, channel::kNoFrequency);
+  for (const Direction d : kDirections) BytesOf(d).offset.Write(record, channel::kNoFrequency);
 }
 
 }  // namespace
 
 bool HasFrequency(Direction d, std::span<const uint8_t> channel) {
-  return channel.size() >= kChannelSize && Read12(channel, BytesOf(d).offset) != channel::kNoFrequency;
+  return channel.size() >= kChannelSize && BytesOf(d).offset.Read(channel) != channel::kNoFrequency;
 }
 
 double DecodeFrequency(const FrequencyPlan& plan, Direction d, std::span<const uint8_t> header,
                        std::span<const uint8_t> channel) {
   if (!HasFrequency(d, channel)) return 0;
   const DirectionBytes& bytes = BytesOf(d);
-  const uint16_t offset = Read12(channel, bytes.offset);
-  const int64_t low_bit = (channel[channel::kFlags] & bytes.low_bit) != 0 ? 1 : 0;
-  const int64_t n = (int64_t{header[bytes.plan_base]} << kBaseShift) + 2 * int64_t{offset} + low_bit;
+  const int64_t offset = bytes.offset.Read(channel);
+  const int64_t low_bit = bytes.low_bit.Read(channel);
+  const int64_t n = (int64_t{bytes.plan_base.Read(header)} << kBaseShift) + 2 * offset + low_bit;
   const int64_t hz = plan.ChannelStep() * n + (d == Direction::kReceive ? plan.IfOffset() : 0);
   return static_cast<double>(hz);
 }
@@ -120,9 +111,9 @@ void EnterFrequency(FrequencyPlan& plan, RadioImage& image, WorkingCopies& worki
 
   const int band = ClassifyBand(f.transmit);
   plan.SetFrequencyBand(band);
-  StoreBand(image.Bytes(), band);
-  StoreBand(working.WorkingHeader, band);
-  plan.SetFrequencyPlan(working.WorkingHeader[header::kPlanAndModel]);
+  header::kFrequencyBand.Write(image.Bytes(), band);
+  header::kFrequencyBand.Write(working.WorkingHeader, band);
+  plan.SetFrequencyPlan(working.WorkingHeader[header::kFrequencyPlan.offset]);
 
   StoreDivider(working, Direction::kTransmit, DividerNumber(plan, Direction::kTransmit, f.transmit));
   StoreDivider(working, Direction::kReceive, DividerNumber(plan, Direction::kReceive, f.receive));
@@ -134,8 +125,8 @@ void AdjustPlanBases(FrequencyPlan& plan, RadioImage& image, WorkingCopies& work
 }
 
 void ClearAllFrequencies(FrequencyPlan& plan, RadioImage& image, WorkingCopies& working) {
-  working.WorkingHeader[header::kTxPlanBase] = kFreshPlanBase;
-  working.WorkingHeader[header::kRxPlanBase] = kFreshPlanBase;
+  header::kTxPlanBase.Write(working.WorkingHeader, kFreshPlanBase);
+  header::kRxPlanBase.Write(working.WorkingHeader, kFreshPlanBase);
   ForEachChannel(image, ClearOffsets);
   ClearOffsets(working.WorkingChannel);
   plan.SetFreshPlan(true);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "channels/channel_records.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -26,9 +25,9 @@ std::ostream& operator<<(std::ostream& out, const Divider& d) {
 
 Divider WorkingDivider(const WorkingCopies& working, Direction d) {
   const bool tx = d == Direction::kTransmit;
-  return {working.WorkingHeader[tx ? header::kTxPlanBase : header::kRxPlanBase],
-          Read12(working.WorkingChannel, tx ? channel::kTxOffset : channel::kRxOffset),
-          (working.WorkingChannel[channel::kFlags] & (tx ? channel::kTxLowBit : channel::kRxLowBit)) != 0};
+  return {static_cast<uint8_t>((tx ? header::kTxPlanBase : header::kRxPlanBase).Read(working.WorkingHeader)),
+          static_cast<uint16_t>((tx ? channel::kTxOffset : channel::kRxOffset).Read(working.WorkingChannel)),
+          (tx ? channel::kTxLowBit : channel::kRxLowBit).Read(working.WorkingChannel) != 0};
 }
 
 class FrequencyEntryTest : public ::testing::Test {
@@ -36,7 +35,7 @@ class FrequencyEntryTest : public ::testing::Test {
   FrequencyEntryTest() {
     FieldMaskBits mask;
     ResetImage(true, image_, working_, mask);
-    plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
+    plan_.ResetPlan(working_.WorkingHeader[header::kFrequencyPlan.offset]);
   }
 
   FrequencyPlan plan_;
@@ -104,24 +103,24 @@ TEST_F(FrequencyEntryTest, EntriesBecomeDividerNumbersOnTheChannelGrid) {
     SCOPED_TRACE(c.name);
     FieldMaskBits mask;
     ResetImage(true, image_, working_, mask);
-    working_.WorkingHeader[header::kPlanAndModel] = static_cast<uint8_t>(0xC0 | c.selector);
-    working_.WorkingHeader[header::kControlAndBand] = 0x0F;
-    image_[header::kControlAndBand] = 0x0F;
-    working_.WorkingChannel[channel::kTxOffset] |= 0xA0;  // selcall digits share these bytes
-    working_.WorkingChannel[channel::kRxOffset] |= 0x50;
-    working_.WorkingChannel[channel::kFlags] = 0x3C;
-    plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
+    working_.WorkingHeader[header::kFrequencyPlan.offset] = static_cast<uint8_t>(0xC0 | c.selector);
+    working_.WorkingHeader[header::kFrequencyBand.offset] = 0x0F;
+    image_[header::kFrequencyBand.offset] = 0x0F;
+    working_.WorkingChannel[channel::kTxOffset.offset] |= 0xA0;  // selcall digits share these bytes
+    working_.WorkingChannel[channel::kRxOffset.offset] |= 0x50;
+    working_.WorkingChannel[channel::kTxLowBit.offset] = 0x3C;
+    plan_.ResetPlan(working_.WorkingHeader[header::kFrequencyPlan.offset]);
 
     for (const auto& [d, hz] : c.entries) EnterFrequency(plan_, image_, working_, d, hz);
 
     EXPECT_EQ(WorkingDivider(working_, kTx), c.tx);
     EXPECT_EQ(WorkingDivider(working_, kRx), c.rx);
     EXPECT_EQ(plan_.FrequencyBand(), c.band);
-    EXPECT_EQ(working_.WorkingHeader[header::kControlAndBand], 0x0F | c.band << 4);
-    EXPECT_EQ(image_[header::kControlAndBand], 0x0F | c.band << 4);
-    EXPECT_EQ(working_.WorkingChannel[channel::kTxOffset] & 0xF0, 0xA0);
-    EXPECT_EQ(working_.WorkingChannel[channel::kRxOffset] & 0xF0, 0x50);
-    EXPECT_EQ(working_.WorkingChannel[channel::kFlags] & 0x3F, 0x3C);
+    EXPECT_EQ(working_.WorkingHeader[header::kFrequencyBand.offset], 0x0F | c.band << 4);
+    EXPECT_EQ(image_[header::kFrequencyBand.offset], 0x0F | c.band << 4);
+    EXPECT_EQ(working_.WorkingChannel[channel::kTxOffset.offset] & 0xF0, 0xA0);
+    EXPECT_EQ(working_.WorkingChannel[channel::kRxOffset.offset] & 0xF0, 0x50);
+    EXPECT_EQ(working_.WorkingChannel[channel::kTxLowBit.offset] & 0x3F, 0x3C);
     const ChannelFrequencies shown = DecodeWorkingFrequencies(plan_, working_);
     EXPECT_EQ(shown.transmit, c.shown.transmit);
     EXPECT_EQ(shown.receive, c.shown.receive);
@@ -141,12 +140,12 @@ TEST_F(FrequencyEntryTest, NoFrequencyDecodesAsZero) {
 class ChannelListTest : public FrequencyEntryTest {
  protected:
   void MakeChannels(int count) {
-    image_[header::kChannelCount] = static_cast<uint8_t>(count);
+    image_[header::kChannelCount.offset] = static_cast<uint8_t>(count);
     for (int c = 0; c < count; ++c) {
-      Write12(image_.Channel(c), channel::kTxOffset, channel::kNoFrequency);
-      Write12(image_.Channel(c), channel::kRxOffset, channel::kNoFrequency);
+      channel::kTxOffset.Write(image_.Channel(c), channel::kNoFrequency);
+      channel::kRxOffset.Write(image_.Channel(c), channel::kNoFrequency);
     }
-    working_.WorkingHeader[header::kChannelCount] = static_cast<uint8_t>(count);
+    working_.WorkingHeader[header::kChannelCount.offset] = static_cast<uint8_t>(count);
     std::ranges::copy(working_.WorkingGroup, image_.Group(0).begin());
   }
 
@@ -169,13 +168,13 @@ class ChannelListTest : public FrequencyEntryTest {
 TEST_F(ChannelListTest, ALowerChannelMovesThePlanBaseDownAndTheOthersKeepTheirFrequencies) {
   MakeChannels(4);
   Enter(0, 150e6, 155e6);
-  EXPECT_EQ(image_[header::kTxPlanBase], 23);  // 24000 >> 10: the fresh plan takes the first channel's base
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 23);  // 24000 >> 10: the fresh plan takes the first channel's base
   Enter(1, 160e6, 165e6);
   Enter(2, 146.525e6, 146.525e6);
-  EXPECT_EQ(image_[header::kTxPlanBase], 22);
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 22);
   Enter(3, 132e6, 140e6);
-  EXPECT_EQ(image_[header::kTxPlanBase], 20);  // 21120 >> 10
-  EXPECT_EQ(image_[header::kRxPlanBase], 18);  // (140 - 21.4) MHz / 6250 = 18976
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 20);  // 21120 >> 10
+  EXPECT_EQ(image_[header::kRxPlanBase.offset], 18);  // (140 - 21.4) MHz / 6250 = 18976
 
   ExpectStored(0, 150e6, 155e6);
   ExpectStored(1, 160e6, 165e6);
@@ -190,9 +189,9 @@ TEST_F(ChannelListTest, AHigherChannelLeavesTheBaseAndTheOtherChannelsAlone) {
   Enter(0, 146.525e6, 146.525e6);
   const std::vector<uint8_t> first(image_.Channel(0).begin(), image_.Channel(0).end());
   Enter(1, 170e6, 170e6);
-  EXPECT_EQ(image_[header::kTxPlanBase], 22);
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 22);
   EXPECT_EQ(std::vector<uint8_t>(image_.Channel(0).begin(), image_.Channel(0).end()), first);
-  EXPECT_EQ(Read12(image_.Channel(1), channel::kTxOffset), (27200 - 22 * 1024) / 2);
+  EXPECT_EQ(channel::kTxOffset.Read(image_.Channel(1)), (27200 - 22 * 1024) / 2);
   ExpectStored(1, 170e6, 170e6);
 }
 
@@ -203,12 +202,12 @@ TEST_F(ChannelListTest, AfterClearingTheNextEntryDefinesThePlanAfresh) {
   LoadWorkingCopies(image_, working_, 1);
   ClearAllFrequencies(plan_, image_, working_);
   EXPECT_TRUE(plan_.FreshPlan());
-  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase], 0x80);
-  EXPECT_EQ(working_.WorkingHeader[header::kRxPlanBase], 0x80);
+  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase.offset], 0x80);
+  EXPECT_EQ(working_.WorkingHeader[header::kRxPlanBase.offset], 0x80);
   EnterFrequency(plan_, image_, working_, Direction::kTransmit, 450e6);
   StoreWorkingCopies(image_, working_, plan_, 1);
   EXPECT_FALSE(plan_.FreshPlan());
-  EXPECT_EQ(image_[header::kTxPlanBase], 72000 >> 10);  // band 2, selector 0: 6250 Hz
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 72000 >> 10);  // band 2, selector 0: 6250 Hz
   ExpectStored(0, 0, 0);
   ExpectStored(1, 450e6, 450e6);
 }
@@ -216,24 +215,24 @@ TEST_F(ChannelListTest, AfterClearingTheNextEntryDefinesThePlanAfresh) {
 class PlanBaseTest : public FrequencyEntryTest {
  protected:
   PlanBaseTest() {
-    image_[header::kChannelCount] = 4;
-    working_.WorkingHeader[header::kChannelCount] = 4;
-    image_[header::kTxPlanBase] = 10;
-    image_[header::kRxPlanBase] = 30;
-    working_.WorkingHeader[header::kRxPlanBase] = 30;
+    image_[header::kChannelCount.offset] = 4;
+    working_.WorkingHeader[header::kChannelCount.offset] = 4;
+    image_[header::kTxPlanBase.offset] = 10;
+    image_[header::kRxPlanBase.offset] = 30;
+    working_.WorkingHeader[header::kRxPlanBase.offset] = 30;
     plan_.SetFreshPlan(false);
   }
 
   void SetOffsets(std::span<uint8_t> record, uint16_t tx, uint16_t rx) {
-    record[channel::kTxOffset] = 0xA0;
-    record[channel::kRxOffset] = 0x50;
-    Write12(record, channel::kTxOffset, tx);
-    Write12(record, channel::kRxOffset, rx);
+    record[channel::kTxOffset.offset] = 0xA0;
+    record[channel::kRxOffset.offset] = 0x50;
+    channel::kTxOffset.Write(record, tx);
+    channel::kRxOffset.Write(record, rx);
   }
 };
 
 TEST_F(PlanBaseTest, ALowerBaseMovesEveryOffsetUpAndSaturatesShortOfNone) {
-  working_.WorkingHeader[header::kTxPlanBase] = 9;  // 512 offset units lower
+  working_.WorkingHeader[header::kTxPlanBase.offset] = 9;  // 512 offset units lower
   const uint16_t before[] = {0x100, 0xDFF, 0xE00, channel::kNoFrequency};
   const uint16_t after[] = {0x300, 0xFFE, 0xFFE, channel::kNoFrequency};
   for (int c = 0; c < 4; ++c) SetOffsets(image_.Channel(c), before[c], 0x123);
@@ -242,11 +241,11 @@ TEST_F(PlanBaseTest, ALowerBaseMovesEveryOffsetUpAndSaturatesShortOfNone) {
 
   for (int c = 0; c < 4; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(Read12(image_.Channel(c), channel::kTxOffset), after[c]);
-    EXPECT_EQ(image_.Channel(c)[channel::kTxOffset] & 0xF0, 0xA0);
-    EXPECT_EQ(Read12(image_.Channel(c), channel::kRxOffset), 0x123);  // equal bases
+    EXPECT_EQ(channel::kTxOffset.Read(image_.Channel(c)), after[c]);
+    EXPECT_EQ(image_.Channel(c)[channel::kTxOffset.offset] & 0xF0, 0xA0);
+    EXPECT_EQ(channel::kRxOffset.Read(image_.Channel(c)), 0x123);  // equal bases
   }
-  EXPECT_EQ(image_[header::kTxPlanBase], 9);
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 9);
   EXPECT_FALSE(plan_.FreshPlan());
 }
 
@@ -259,13 +258,13 @@ TEST_F(PlanBaseTest, AHigherBaseMovesOnlyTheWorkingChannel) {
     SCOPED_TRACE(c.working_offset);
     for (int i = 0; i < 4; ++i) SetOffsets(image_.Channel(i), 0x100, 0x100);
     SetOffsets(working_.WorkingChannel, c.working_offset, 0x100);
-    working_.WorkingHeader[header::kTxPlanBase] = 11;
+    working_.WorkingHeader[header::kTxPlanBase.offset] = 11;
     const RadioImage before = image_;
 
     AdjustPlanBases(plan_, image_, working_);
 
-    EXPECT_EQ(Read12(working_.WorkingChannel, channel::kTxOffset), c.expected);
-    EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase], 10);
+    EXPECT_EQ(channel::kTxOffset.Read(working_.WorkingChannel), c.expected);
+    EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase.offset], 10);
     EXPECT_TRUE(std::ranges::equal(image_.Bytes(), before.Bytes()));
   }
 }
@@ -273,16 +272,16 @@ TEST_F(PlanBaseTest, AHigherBaseMovesOnlyTheWorkingChannel) {
 TEST_F(PlanBaseTest, AFreshPlanOrAnEmptyListTakesTheWorkingBasesOver) {
   for (const bool fresh : {true, false}) {
     SCOPED_TRACE(fresh);
-    image_[header::kChannelCount] = fresh ? 4 : 0;
-    image_[header::kTxPlanBase] = 10;
+    image_[header::kChannelCount.offset] = fresh ? 4 : 0;
+    image_[header::kTxPlanBase.offset] = 10;
     for (int c = 0; c < 4; ++c) SetOffsets(image_.Channel(c), 0x100, 0x100);
-    working_.WorkingHeader[header::kTxPlanBase] = 9;
+    working_.WorkingHeader[header::kTxPlanBase.offset] = 9;
     plan_.SetFreshPlan(fresh);
 
     AdjustPlanBases(plan_, image_, working_);
 
-    EXPECT_EQ(image_[header::kTxPlanBase], 9);
-    EXPECT_EQ(Read12(image_.Channel(0), channel::kTxOffset), 0x100);
+    EXPECT_EQ(image_[header::kTxPlanBase.offset], 9);
+    EXPECT_EQ(channel::kTxOffset.Read(image_.Channel(0)), 0x100);
     EXPECT_FALSE(plan_.FreshPlan());
   }
 }
@@ -290,7 +289,7 @@ TEST_F(PlanBaseTest, AFreshPlanOrAnEmptyListTakesTheWorkingBasesOver) {
 TEST_F(PlanBaseTest, ClearingTakesEveryFrequencyAwayAndKeepsTheOtherBits) {
   for (int c = 0; c < 4; ++c) {
     SetOffsets(image_.Channel(c), 0x100, 0x200);
-    image_.Channel(c)[channel::kFlags] = 0xFF;
+    image_.Channel(c)[channel::kTxLowBit.offset] = 0xFF;
   }
   SetOffsets(working_.WorkingChannel, 0x100, 0x200);
 
@@ -298,17 +297,17 @@ TEST_F(PlanBaseTest, ClearingTakesEveryFrequencyAwayAndKeepsTheOtherBits) {
 
   for (int c = 0; c < 4; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(image_.Channel(c)[channel::kTxOffset], 0xAF);
-    EXPECT_EQ(image_.Channel(c)[channel::kRxOffset], 0x5F);
+    EXPECT_EQ(image_.Channel(c)[channel::kTxOffset.offset], 0xAF);
+    EXPECT_EQ(image_.Channel(c)[channel::kRxOffset.offset], 0x5F);
     EXPECT_FALSE(HasFrequency(Direction::kTransmit, image_.Channel(c)));
     EXPECT_FALSE(HasFrequency(Direction::kReceive, image_.Channel(c)));
-    EXPECT_EQ(image_.Channel(c)[channel::kFlags], 0xFF);
+    EXPECT_EQ(image_.Channel(c)[channel::kTxLowBit.offset], 0xFF);
   }
   EXPECT_FALSE(HasFrequency(Direction::kTransmit, working_.WorkingChannel));
   EXPECT_FALSE(HasFrequency(Direction::kReceive, working_.WorkingChannel));
-  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase], 0x80);
-  EXPECT_EQ(working_.WorkingHeader[header::kRxPlanBase], 0x80);
-  EXPECT_EQ(image_[header::kTxPlanBase], 10);  // the store takes the working bases over
+  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase.offset], 0x80);
+  EXPECT_EQ(working_.WorkingHeader[header::kRxPlanBase.offset], 0x80);
+  EXPECT_EQ(image_[header::kTxPlanBase.offset], 10);  // the store takes the working bases over
   EXPECT_TRUE(plan_.FreshPlan());
 }
 
@@ -323,16 +322,16 @@ TEST(PlanBaseBufferTest, EveryWalkStaysInsideTheBuffer) {
   guarded->guard.fill(0x5A);
   RadioImage& image = guarded->image;
   std::ranges::fill(image.Bytes().last(kImageBufferSize - kHeaderSize), 0x11);  // offsets far from none
-  image[header::kChannelCount] = 255;
-  image[header::kGroupCount] = 255;
-  image[header::kTxPlanBase] = 200;
-  image[header::kRxPlanBase] = 200;
+  image[header::kChannelCount.offset] = 255;
+  image[header::kGroupCount.offset] = 255;
+  image[header::kTxPlanBase.offset] = 200;
+  image[header::kRxPlanBase.offset] = 200;
   WorkingCopies working;
   FrequencyPlan plan;
   plan.SetFreshPlan(false);
 
   AdjustPlanBases(plan, image, working);  // working bases 0: every channel moves
-  EXPECT_EQ(Read12(image.Channel(0), channel::kTxOffset), 0xFFE);
+  EXPECT_EQ(channel::kTxOffset.Read(image.Channel(0)), 0xFFE);
   ClearAllFrequencies(plan, image, working);
   EXPECT_FALSE(HasFrequency(Direction::kTransmit, image.Channel(62)));  // the last whole record
   EXPECT_TRUE(std::ranges::all_of(guarded->guard, [](uint8_t b) { return b == 0x5A; }));

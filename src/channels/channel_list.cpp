@@ -41,14 +41,14 @@ bool RoomForChannel(const RadioImage& image) {
 bool InsertChannel(RadioImage& image, int c) {
   if (!InList(image, c) || !RoomForChannel(image)) return false;
   MoveRecords(image, image.ChannelOffset(c), image.ChannelOffset(c + 1));
-  ++image[header::kChannelCount];
+  header::kChannelCount.Write(image.Bytes(), image.ChannelCount() + 1);
   return true;
 }
 
 bool DeleteChannel(RadioImage& image, int c) {
   if (image.ChannelCount() <= 1 || !InList(image, c)) return false;
   MoveRecords(image, image.ChannelOffset(c + 1), image.ChannelOffset(c));
-  --image[header::kChannelCount];
+  header::kChannelCount.Write(image.Bytes(), image.ChannelCount() - 1);
   return true;
 }
 
@@ -58,8 +58,8 @@ bool RenumberDisplays(RadioImage& image) {
     const std::span<uint8_t> record = image.Channel(a - 1);
     if (record.empty()) break;
     const auto digits = static_cast<uint8_t>(a % kDisplayBase + 16 * (a / kDisplayBase));
-    changed |= record[channel::kDisplayDigits] != digits;
-    record[channel::kDisplayDigits] = digits;
+    changed |= channel::kDisplayDigits.Read(record) != digits;
+    channel::kDisplayDigits.Write(record, digits);
   }
   return changed;
 }
@@ -69,9 +69,9 @@ std::array<std::string, kChannelColumnCount> ChannelRowTexts(const FrequencyPlan
   ChannelRecord record{};
   const std::span<const uint8_t> stored = image.Channel(c);
   std::copy(stored.begin(), stored.end(), record.begin());
-  const int group = record[channel::kGroupAndStatus] & channel::kGroupIndexMask;
+  const int group = channel::kGroupIndex.Read(record);
   return {Framed(NumStr(static_cast<uint16_t>(c + 1), 2)), Framed(NumStr(static_cast<uint16_t>(group + 1), 2)),
-          Framed(FormatDisplayDigits(record[channel::kDisplayDigits])),
+          Framed(FormatDisplayDigits(channel::kDisplayDigits.Read(record))),
           ChannelFrequencyText(plan, image, c, Direction::kTransmit),
           ChannelFrequencyText(plan, image, c, Direction::kReceive)};
 }

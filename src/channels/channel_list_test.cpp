@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -14,14 +13,14 @@ namespace {
 // its first byte and in its display digits, and uses group c mod ng.
 RadioImage ImageOf(int ng, int nc) {
   RadioImage image;
-  image[header::kGroupCount] = static_cast<uint8_t>(ng);
-  image[header::kChannelCount] = static_cast<uint8_t>(nc);
+  image[header::kGroupCount.offset] = static_cast<uint8_t>(ng);
+  image[header::kChannelCount.offset] = static_cast<uint8_t>(nc);
   for (int g = 0; g < ng; ++g) std::ranges::fill(image.Group(g), static_cast<uint8_t>(0xA0 + g));
   for (int c = 0; c < nc; ++c) {
     const std::span<uint8_t> record = image.Channel(c);
     record[0] = static_cast<uint8_t>(c + 1);
-    record[channel::kGroupAndStatus] = static_cast<uint8_t>(c % ng);
-    record[channel::kDisplayDigits] = static_cast<uint8_t>(c + 1);
+    record[channel::kGroupIndex.offset] = static_cast<uint8_t>(c % ng);
+    record[channel::kDisplayDigits.offset] = static_cast<uint8_t>(c + 1);
   }
   return image;
 }
@@ -64,8 +63,8 @@ TEST(ChannelListEditTest, InsertingCopiesTheChannelAndMovesTheRestUp) {
   EXPECT_EQ(image.ChannelCount(), 9);
   EXPECT_EQ(Marks(image), (std::vector<int>{1, 2, 3, 4, 5, 5, 6, 7, 8}));
   EXPECT_TRUE(std::ranges::equal(image.Channel(4), image.Channel(5)));
-  EXPECT_EQ(image.Channel(6)[channel::kDisplayDigits], 6);  // digits follow only on renumbering
-  EXPECT_EQ(image.Channel(5)[channel::kGroupAndStatus], 4 % 3);  // the copy shares the group
+  EXPECT_EQ(image.Channel(6)[channel::kDisplayDigits.offset], 6);  // digits follow only on renumbering
+  EXPECT_EQ(image.Channel(5)[channel::kGroupIndex.offset], 4 % 3);  // the copy shares the group
   EXPECT_EQ(GroupArea(image), groups);
   EXPECT_EQ(image.GroupCount(), 3);
 
@@ -117,8 +116,8 @@ TEST(ChannelListEditTest, ACountBeyondTheBufferMovesNothingOutsideIt) {
   // A loaded image may claim more records than the buffer holds: here 63
   // of them fit behind 255 groups.
   RadioImage image;
-  image[header::kGroupCount] = 255;
-  image[header::kChannelCount] = 255;
+  image[header::kGroupCount.offset] = 255;
+  image[header::kChannelCount.offset] = 255;
   image[kImageBufferSize - 1] = 0x5A;
   ASSERT_TRUE(image.Channel(63).empty());
   EXPECT_TRUE(DeleteChannel(image, 3));
@@ -126,7 +125,7 @@ TEST(ChannelListEditTest, ACountBeyondTheBufferMovesNothingOutsideIt) {
   EXPECT_EQ(image[kImageBufferSize - 17], 0x5A);
   EXPECT_FALSE(InsertChannel(image, 3));
   EXPECT_TRUE(RenumberDisplays(image));
-  EXPECT_EQ(image.Channel(62)[channel::kDisplayDigits], 0x63);
+  EXPECT_EQ(image.Channel(62)[channel::kDisplayDigits.offset], 0x63);
 }
 
 TEST(ChannelListEditTest, RenumberingGivesEveryChannelItsNumber) {
@@ -140,7 +139,7 @@ TEST(ChannelListEditTest, RenumberingGivesEveryChannelItsNumber) {
   };
   for (const Case& c : {Case{1, 0x01}, Case{9, 0x09}, Case{10, 0x10}, Case{15, 0x15}, Case{99, 0x99},
                         Case{100, 0xA0}, Case{105, 0xA5}, Case{120, 0xC0}}) {
-    EXPECT_EQ(image.Channel(c.channel - 1)[channel::kDisplayDigits], c.digits) << c.channel;
+    EXPECT_EQ(image.Channel(c.channel - 1)[channel::kDisplayDigits.offset], c.digits) << c.channel;
   }
   EXPECT_EQ(image.Channel(0)[0], 1);  // nothing but the digits changes
   EXPECT_FALSE(RenumberDisplays(image));
@@ -151,11 +150,11 @@ TEST(ChannelListEditTest, RowTextsShowNumberGroupDigitsAndFrequencies) {
   FrequencyPlan plan;
   plan.SetFrequencyBand(1);
   plan.SetFrequencyPlan(0);  // 12.8 MHz: 6250 Hz steps
-  image[header::kTxPlanBase] = 22;
+  image[header::kTxPlanBase.offset] = 22;
   const std::span<uint8_t> record = image.Channel(11);
-  Write12(record, channel::kTxOffset, 458);  // N = 23444: 146.525 MHz
-  Write12(record, channel::kRxOffset, channel::kNoFrequency);
-  record[channel::kDisplayDigits] = 0xFF;
+  channel::kTxOffset.Write(record, 458);  // N = 23444: 146.525 MHz
+  channel::kRxOffset.Write(record, channel::kNoFrequency);
+  record[channel::kDisplayDigits.offset] = 0xFF;
   const auto texts = ChannelRowTexts(plan, image, 11);
   EXPECT_EQ(texts[0], " 12 ");
   EXPECT_EQ(texts[1], "  3 ");  // group index 2

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "channels/channel_frequencies.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -12,15 +11,6 @@ namespace {
 // Bytes 0 and 1 hold the date of the last programming, which only
 // programming changes.
 constexpr size_t kFirstStoredHeaderByte = 2;
-
-int GroupIndex(std::span<const uint8_t> channel_record) {
-  return channel_record[channel::kGroupAndStatus] & channel::kGroupIndexMask;
-}
-
-void SetGroupIndex(std::span<uint8_t> channel_record, int index) {
-  uint8_t& byte = channel_record[channel::kGroupAndStatus];
-  byte = static_cast<uint8_t>((byte & ~channel::kGroupIndexMask) | (index & channel::kGroupIndexMask));
-}
 
 // An index at or above NG is taken as it stands: whatever bytes lie there
 // serve as the group. A 4-bit index never reaches past the buffer.
@@ -44,10 +34,10 @@ size_t RoomFrom(size_t offset) { return offset < kImageBufferSize ? kImageBuffer
 // old and new place may overlap.
 void ApplyGroupList(RadioImage& image, const GroupList& list) {
   for (size_t i = 0; i < list.channel_groups.size(); ++i) {
-    SetGroupIndex(image.Channel(static_cast<int>(i)), list.channel_groups[i]);
+    channel::kGroupIndex.Write(image.Channel(static_cast<int>(i)), list.channel_groups[i]);
   }
   const size_t old_start = image.ChannelOffset(0);
-  image[header::kGroupCount] = static_cast<uint8_t>(list.groups.size());
+  header::kGroupCount.Write(image.Bytes(), static_cast<int>(list.groups.size()));
   const size_t new_start = image.ChannelOffset(0);
   const size_t length = std::min({kChannelSize * image.ChannelCount(), RoomFrom(old_start), RoomFrom(new_start)});
   const std::span<uint8_t> bytes = image.Bytes();
@@ -65,12 +55,12 @@ void LoadWorkingCopies(const RadioImage& image, WorkingCopies& working, int k) {
   const std::span<const uint8_t> record = RecordOf(image, k);
   if (record.empty()) {
     working.WorkingChannel.fill(0);
-    Write12(working.WorkingChannel, channel::kTxOffset, channel::kNoFrequency);
-    Write12(working.WorkingChannel, channel::kRxOffset, channel::kNoFrequency);
+    channel::kTxOffset.Write(working.WorkingChannel, channel::kNoFrequency);
+    channel::kRxOffset.Write(working.WorkingChannel, channel::kNoFrequency);
   } else {
     std::copy(record.begin(), record.end(), working.WorkingChannel.begin());
   }
-  const int g = GroupIndex(working.WorkingChannel);
+  const int g = channel::kGroupIndex.Read(working.WorkingChannel);
   working.WorkingGroup = StoredGroup(image, g);
   working.CurrentChannelNumber = static_cast<uint16_t>(k + 1);
   working.CurrentGroupNumber = static_cast<uint16_t>(g + 1);
@@ -81,7 +71,7 @@ GroupList BuildGroupList(const RadioImage& image, const GroupRecord& working_gro
   for (int i = 0; i < image.ChannelCount(); ++i) {
     const std::span<const uint8_t> record = image.Channel(i);
     if (record.empty()) break;
-    const GroupRecord set = i == k ? working_group : StoredGroup(image, GroupIndex(record));
+    const GroupRecord set = i == k ? working_group : StoredGroup(image, channel::kGroupIndex.Read(record));
     const auto found = std::find(list.groups.begin(), list.groups.end(), set);
     list.channel_groups.push_back(static_cast<uint8_t>(found - list.groups.begin()));
     if (found == list.groups.end()) list.groups.push_back(set);
@@ -101,14 +91,14 @@ StoreOutcome StoreWorkingCopies(RadioImage& image, WorkingCopies& working, Frequ
   if (list.groups.size() > kMaxGroups) {
     // Every other set comes from one of the 16 places a channel can name,
     // so the stored settings of the channel's own group always fit.
-    working.WorkingGroup = StoredGroup(image, GroupIndex(working.WorkingChannel));
+    working.WorkingGroup = StoredGroup(image, channel::kGroupIndex.Read(working.WorkingChannel));
     list = BuildGroupList(image, working.WorkingGroup, k);
     outcome.group_edit_refused = true;
   }
   ApplyGroupList(image, list);
-  working.WorkingHeader[header::kGroupCount] = image[header::kGroupCount];
+  header::kGroupCount.Write(working.WorkingHeader, image.GroupCount());
   if (k >= 0 && static_cast<size_t>(k) < list.channel_groups.size()) {
-    SetGroupIndex(working.WorkingChannel, list.channel_groups[static_cast<size_t>(k)]);
+    channel::kGroupIndex.Write(working.WorkingChannel, list.channel_groups[static_cast<size_t>(k)]);
     working.CurrentGroupNumber = static_cast<uint16_t>(list.channel_groups[static_cast<size_t>(k)] + 1);
   }
   outcome.too_large = image.TotalSize() > kProgramSizeLimit;

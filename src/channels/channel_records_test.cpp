@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -29,7 +28,7 @@ GroupRecord GroupAt(const RadioImage& image, int g) {
 ChannelRecord ChannelContents(int c) {
   ChannelRecord record;
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(c * 16 + i);
-  record[channel::kGroupAndStatus] = static_cast<uint8_t>((c % 10) << 4);
+  record[channel::kGroupIndex.offset] = static_cast<uint8_t>((c % 10) << 4);
   return record;
 }
 
@@ -40,13 +39,13 @@ class ChannelRecordsTest : public ::testing::Test {
     image_ = RadioImage{};
     image_[0] = 0x21;
     image_[1] = 0x2B;
-    image_[header::kGroupCount] = static_cast<uint8_t>(marks.size());
-    image_[header::kChannelCount] = static_cast<uint8_t>(channel_groups.size());
+    image_[header::kGroupCount.offset] = static_cast<uint8_t>(marks.size());
+    image_[header::kChannelCount.offset] = static_cast<uint8_t>(channel_groups.size());
     for (size_t g = 0; g < marks.size(); ++g)
       std::ranges::copy(Set(marks[g]), image_.Group(static_cast<int>(g)).begin());
     for (size_t c = 0; c < channel_groups.size(); ++c) {
       ChannelRecord record = ChannelContents(static_cast<int>(c));
-      record[channel::kGroupAndStatus] |= static_cast<uint8_t>(channel_groups[c]);
+      record[channel::kGroupIndex.offset] |= static_cast<uint8_t>(channel_groups[c]);
       std::ranges::copy(record, image_.Channel(static_cast<int>(c)).begin());
     }
   }
@@ -56,7 +55,7 @@ class ChannelRecordsTest : public ::testing::Test {
       SCOPED_TRACE(::testing::Message() << "channel " << c);
       const std::span<const uint8_t> record = image_.Channel(static_cast<int>(c));
       ChannelRecord expected = ChannelContents(static_cast<int>(c));
-      expected[channel::kGroupAndStatus] |= static_cast<uint8_t>(groups[c]);
+      expected[channel::kGroupIndex.offset] |= static_cast<uint8_t>(groups[c]);
       EXPECT_TRUE(std::ranges::equal(record, expected));
     }
   }
@@ -86,7 +85,7 @@ TEST_F(ChannelRecordsTest, LoadingTakesTheHeaderTheChannelAndItsGroup) {
 
 TEST_F(ChannelRecordsTest, AGroupIndexAtOrAboveNgReadsWhateverLiesThere) {
   Build("A", {0, 0, 0, 0, 0, 0});
-  image_.Channel(1)[channel::kGroupAndStatus] |= 3;
+  image_.Channel(1)[channel::kGroupIndex.offset] |= 3;
   LoadWorkingCopies(image_, working_, 1);
   EXPECT_TRUE(
       std::ranges::equal(working_.WorkingGroup, image_.Bytes().subspan(kHeaderSize + 3 * kGroupSize, kGroupSize)));
@@ -136,8 +135,8 @@ TEST_F(ChannelRecordsTest, StoringRebuildsTheGroupListInFirstUseOrder) {
     ExpectChannels(c.expected_channels);
     EXPECT_EQ(image_[0], 0x21);
     EXPECT_EQ(image_[1], 0x2B);
-    EXPECT_EQ(working_.WorkingHeader[header::kGroupCount], c.expected_groups.size());
-    EXPECT_EQ(working_.WorkingChannel[channel::kGroupAndStatus] & 0x0F, c.expected_channels[c.k]);
+    EXPECT_EQ(working_.WorkingHeader[header::kGroupCount.offset], c.expected_groups.size());
+    EXPECT_EQ(channel::kGroupIndex.Read(working_.WorkingChannel), c.expected_channels[c.k]);
     EXPECT_EQ(working_.CurrentGroupNumber, c.expected_channels[c.k] + 1);
 
     const RadioImage once = image_;
@@ -161,14 +160,14 @@ TEST_F(ChannelRecordsTest, ASeventeenthSetIsRefusedAndTheGroupListStaysAsItWas) 
 
   // The channel's other edits still go in.
   working_.WorkingGroup = Set('Q');
-  working_.WorkingChannel[channel::kDisplayDigits] = 0x42;
-  working_.WorkingHeader[header::kPowerOnChannel] = 7;
+  working_.WorkingChannel[channel::kDisplayDigits.offset] = 0x42;
+  working_.WorkingHeader[header::kPowerOnChannel.offset] = 7;
   outcome = StoreWorkingCopies(image_, working_, plan_, 16);
   EXPECT_TRUE(outcome.group_edit_refused);
   ExpectGroups("ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(image_.Channel(16)[channel::kDisplayDigits], 0x42);
-  EXPECT_EQ(image_[header::kPowerOnChannel], 7);
-  EXPECT_EQ(image_.Channel(16)[channel::kGroupAndStatus] & 0x0F, 3);
+  EXPECT_EQ(image_.Channel(16)[channel::kDisplayDigits.offset], 0x42);
+  EXPECT_EQ(image_[header::kPowerOnChannel.offset], 7);
+  EXPECT_EQ(channel::kGroupIndex.Read(image_.Channel(16)), 3);
 }
 
 TEST_F(ChannelRecordsTest, AnImageAboveTheLimitIsStoredAndReported) {
@@ -188,7 +187,7 @@ TEST_F(ChannelRecordsTest, AnImageAboveTheLimitIsStoredAndReported) {
 
     EXPECT_EQ(outcome.too_large, c.too_large);
     EXPECT_EQ(image_.GroupCount(), c.groups);
-    EXPECT_EQ(image_.Channel(c.channels - 1)[channel::kDisplayDigits], ChannelContents(c.channels - 1)[15]);
+    EXPECT_EQ(image_.Channel(c.channels - 1)[channel::kDisplayDigits.offset], ChannelContents(c.channels - 1)[15]);
   }
 }
 
@@ -202,19 +201,19 @@ TEST(ChannelRecordsBufferTest, LoadAndStoreStayInsideTheBufferWhateverNcAndNgHol
   guarded->guard.fill(0x5A);
   RadioImage& image = guarded->image;
   std::ranges::fill(image.Bytes().last(kImageBufferSize - kHeaderSize), 0x3C);
-  image[header::kChannelCount] = 255;
-  image[header::kGroupCount] = 255;
+  image[header::kChannelCount.offset] = 255;
+  image[header::kGroupCount.offset] = 255;
   WorkingCopies working;
   FrequencyPlan plan;
 
   LoadWorkingCopies(image, working, 200);  // past the buffer
-  EXPECT_EQ(Read12(working.WorkingChannel, channel::kTxOffset), channel::kNoFrequency);
+  EXPECT_EQ(channel::kTxOffset.Read(working.WorkingChannel), channel::kNoFrequency);
   LoadWorkingCopies(image, working, 0);
   const StoreOutcome outcome = StoreWorkingCopies(image, working, plan, 0);
 
   EXPECT_TRUE(outcome.too_large);
   EXPECT_EQ(image.GroupCount(), 1);  // every whole channel names group 12 of the same bytes
-  EXPECT_EQ(image.Channel(62)[channel::kGroupAndStatus], 0x30);
+  EXPECT_EQ(image.Channel(62)[channel::kGroupIndex.offset], 0x30);
   StoreWorkingCopies(image, working, plan, 254);
   EXPECT_TRUE(std::ranges::all_of(guarded->guard, [](uint8_t b) { return b == 0x5A; }));
 }

@@ -128,7 +128,7 @@ bool ChannelTableEditor::Act(KeyCode k, int& cursor, Outcome& outcome) {
 // The change is unsaved work, and the working header's NC stays that of the image.
 void ChannelTableEditor::ChannelCountChanged() {
   parts_.state.ImageModified = true;
-  parts_.working.WorkingHeader[header::kChannelCount] = parts_.image[header::kChannelCount];
+  header::kChannelCount.Write(parts_.working.WorkingHeader, parts_.image.ChannelCount());
 }
 
 }  // namespace pelkova

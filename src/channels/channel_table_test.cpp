@@ -129,14 +129,14 @@ class ChannelTableTest : public ::testing::Test {
 
 TEST_F(ChannelTableTest, OpeningStoresTheWorkingCopiesAndShowsTheTable) {
   Channels(2);
-  working_.WorkingGroup[group::kEncoderFirstTone] = 9;  // channel 1 gets settings of its own
-  working_.WorkingChannel[channel::kDisplayDigits] = 0x42;
+  working_.WorkingGroup[group::kEncoderFirstTone.offset] = 9;  // channel 1 gets settings of its own
+  working_.WorkingChannel[channel::kDisplayDigits.offset] = 0x42;
   Turn({key::kDown});
 
   EXPECT_TRUE(table_window_.shown);
   EXPECT_TRUE(state_.ChannelTableActive);
   EXPECT_EQ(image_.GroupCount(), 2);
-  EXPECT_EQ(image_.Channel(0)[channel::kDisplayDigits], 0x42);
+  EXPECT_EQ(image_.Channel(0)[channel::kDisplayDigits.offset], 0x42);
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0], Numbers(1, 2));
   EXPECT_EQ(console_.Text(kTableX + 2, kTableY, 8), "Channels");
@@ -215,15 +215,15 @@ TEST_F(ChannelTableTest, InsertCopiesTheChannelAtTheCursorAndRenumberFollowsOnRe
   EXPECT_EQ(seen_[1], Numbers(1, 9));  // drawn again after the insertion, same turn
   EXPECT_EQ(image_.ChannelCount(), 9);
   EXPECT_TRUE(state_.ImageModified);
-  EXPECT_EQ(working_.WorkingHeader[header::kChannelCount], 9);
+  EXPECT_EQ(working_.WorkingHeader[header::kChannelCount.offset], 9);
   // F8 ends the turn although the cursor stayed.
   EXPECT_EQ(console_.KeysLeft(), 0u);
   for (int c = 0; c < 9; ++c) {
     const int n = c + 1;
-    EXPECT_EQ(image_.Channel(c)[channel::kDisplayDigits], n / 10 * 16 + n % 10) << c;
+    EXPECT_EQ(image_.Channel(c)[channel::kDisplayDigits.offset], n / 10 * 16 + n % 10) << c;
     EXPECT_EQ(Text(9, c, 4), " 0" + std::to_string(n) + ' ');
   }
-  EXPECT_EQ(working_.WorkingChannel[channel::kDisplayDigits], 0x05);
+  EXPECT_EQ(working_.WorkingChannel[channel::kDisplayDigits.offset], 0x05);
 }
 
 TEST_F(ChannelTableTest, InsertWithoutRoomShowsTheMessageAndChangesNothing) {
@@ -252,8 +252,8 @@ TEST_F(ChannelTableTest, DeleteEndsTheTurnSoTheChannelPageShowsTheNextChannel) {
   EXPECT_EQ(seen_.size(), 1u);
   EXPECT_EQ(image_.ChannelCount(), 2);
   EXPECT_TRUE(state_.ImageModified);
-  EXPECT_EQ(working_.WorkingChannel[channel::kDisplayDigits], 0x03);  // the former channel 3
-  EXPECT_EQ(working_.WorkingHeader[header::kChannelCount], 2);
+  EXPECT_EQ(working_.WorkingChannel[channel::kDisplayDigits.offset], 0x03);  // the former channel 3
+  EXPECT_EQ(working_.WorkingHeader[header::kChannelCount.offset], 2);
   EXPECT_EQ(ChannelColumn(), Numbers(1, 2));
 
   // Deleting the last channel moves the cursor onto the new last one.

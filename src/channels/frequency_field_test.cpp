@@ -49,7 +49,7 @@ class FrequencyFieldTest : public ::testing::Test {
     state_.CurrentField = 78;
     FieldMaskBits mask;
     ResetImage(true, image_, working_, mask);
-    plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
+    plan_.ResetPlan(working_.WorkingHeader[header::kFrequencyPlan.offset]);
     status_.SetStatus(80, 80);
     windows_.Display(page_);
   }
@@ -103,9 +103,9 @@ TEST_F(FrequencyFieldTest, TransmitEntryStoresTheDividerAndShowsTheGridValue) {
 
   EXPECT_EQ(Shown(kTxRow), "146.5250");
   EXPECT_EQ(Shown(kRxRow), "146.5250");  // an empty receive frequency follows
-  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase], 22);
-  EXPECT_EQ(Read12(working_.WorkingChannel, channel::kTxOffset), 458);
-  EXPECT_EQ(working_.WorkingChannel[channel::kFlags] & channel::kTxLowBit, 0);
+  EXPECT_EQ(working_.WorkingHeader[header::kTxPlanBase.offset], 22);
+  EXPECT_EQ(channel::kTxOffset.Read(working_.WorkingChannel), 458);
+  EXPECT_EQ(channel::kTxLowBit.Read(working_.WorkingChannel), 0);
   EXPECT_EQ(plan_.FrequencyBand(), 1);
   EXPECT_TRUE(state_.FieldChanged);
 
@@ -164,8 +164,8 @@ TEST_F(FrequencyFieldTest, EntriesMessagesAndWhatTheFieldsShowAfterwards) {
 }
 
 TEST_F(FrequencyFieldTest, ABandChangeClearsEveryChannel) {
-  image_[header::kChannelCount] = 2;
-  working_.WorkingHeader[header::kChannelCount] = 2;
+  image_[header::kChannelCount.offset] = 2;
+  working_.WorkingHeader[header::kChannelCount.offset] = 2;
   Edit(Direction::kTransmit, "146.525\r");
   StoreWorkingCopies(image_, working_, plan_, 0);
   LoadWorkingCopies(image_, working_, 0);
@@ -175,13 +175,13 @@ TEST_F(FrequencyFieldTest, ABandChangeClearsEveryChannel) {
 
   EXPECT_FALSE(HasFrequency(Direction::kTransmit, image_.Channel(1)));
   EXPECT_FALSE(HasFrequency(Direction::kReceive, image_.Channel(1)));
-  EXPECT_EQ(image_[header::kControlAndBand] >> 4 & 3, 2);
+  EXPECT_EQ(image_[header::kFrequencyBand.offset] >> 4 & 3, 2);
   EXPECT_TRUE(plan_.FreshPlan());
 }
 
 TEST_F(FrequencyFieldTest, TheDisplayPassShowsBothWithoutReadingKeys) {
   Edit(Direction::kTransmit, "146.525\r");
-  Write12(working_.WorkingChannel, channel::kRxOffset, channel::kNoFrequency);
+  channel::kRxOffset.Write(working_.WorkingChannel, channel::kNoFrequency);
   windows_.WriteAt(24, 0, 20, "xxxxxxxxxxxxxxxxxxxx");
   state_.EditPass = false;
   console_.SetWaitHook([](const WaitRequest&) -> bool {

@@ -39,7 +39,7 @@ constexpr std::array<BandRange, 2> kClassifiedBands{{{60, 88}, {132, 174}}};
 void FrequencyPlan::SetFrequencyPlan(uint8_t selector) {
   if (frequency_band_ != 0 && frequency_band_ != 1) frequency_band_ = kLastBand;
   const BandRule& rule = kBandRules[static_cast<size_t>(frequency_band_)];
-  const int s = (selector & header::kPlanSelectorMask) >> header::kPlanSelectorShift;
+  const int s = static_cast<int>((selector & header::kFrequencyPlan.mask) >> header::kFrequencyPlan.shift);
   reference_frequency_ = (rule.low_reference_selectors >> s & 1) != 0 ? kLowReference : kHighReference;
   if_offset_ = rule.if_offset;
   channel_step_ = (reference_frequency_ + kStepsPerReference / 2) / kStepsPerReference;
@@ -52,8 +52,8 @@ void FrequencyPlan::ResetPlan(uint8_t selector) {
 }
 
 void FrequencyPlan::FollowImage(std::span<const uint8_t> header) {
-  frequency_band_ = (header[header::kControlAndBand] & header::kBandMask) >> header::kBandShift;
-  SetFrequencyPlan(header[header::kPlanAndModel]);
+  frequency_band_ = header::kFrequencyBand.Read(header);
+  SetFrequencyPlan(header[header::kFrequencyPlan.offset]);
 }
 
 int BandOfEntry(double mhz) {

@@ -23,7 +23,7 @@ class FrequencyPlan {
  public:
   FrequencyPlan() { ResetPlan(0); }
 
-  // selector is header byte 30; only its bits 4-5 count. A band other than
+  // selector is the header byte of the plan selector; only the selector's bits count. A band other than
   // 0 or 1 becomes band 2.
   void SetFrequencyPlan(uint8_t selector);
   // Start of the program and a fresh image: no band yet, and the plan bases

@@ -53,15 +53,15 @@ TEST(FrequencyPlanTest, ResetLeavesNoBandAndAFreshPlan) {
 
 TEST(FrequencyPlanTest, ALoadedImageBringsItsBandAndSelector) {
   RadioImage image;
-  image[header::kControlAndBand] = 0x0F;  // band 0 among other bits
-  image[header::kPlanAndModel] = 0xE0;    // selector 2, model 3
+  image[header::kFrequencyBand.offset] = 0x0F;  // band 0 among other bits
+  image[header::kFrequencyPlan.offset] = 0xE0;  // selector 2, model 3
   FrequencyPlan plan;
   plan.FollowImage(image.Bytes());
   EXPECT_EQ(plan.FrequencyBand(), 0);
   EXPECT_EQ(plan.ReferenceFrequency(), 10240000);
   EXPECT_EQ(plan.IfOffset(), -21400000);
 
-  image[header::kControlAndBand] = 0x30;
+  image[header::kFrequencyBand.offset] = 0x30;
   plan.FollowImage(image.Bytes());
   EXPECT_EQ(plan.FrequencyBand(), 2);
   EXPECT_EQ(plan.ReferenceFrequency(), 12800000);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -57,19 +56,19 @@ TEST(FrequencyTextTest, TypedTextsAndWhatTheyAmountTo) {
 class ChannelTextTest : public ::testing::Test {
  protected:
   ChannelTextTest() {
-    image_[header::kChannelCount] = 2;
-    image_[header::kGroupCount] = 1;
-    image_[header::kTxPlanBase] = 22;
-    image_[header::kRxPlanBase] = 19;
+    image_[header::kChannelCount.offset] = 2;
+    image_[header::kGroupCount.offset] = 1;
+    image_[header::kTxPlanBase.offset] = 22;
+    image_[header::kRxPlanBase.offset] = 19;
     plan_.SetFrequencyBand(1);
     plan_.SetFrequencyPlan(0);
     const std::span<uint8_t> first = image_.Channel(0);
-    Write12(first, channel::kTxOffset, 458);
-    Write12(first, channel::kRxOffset, 282);
-    first[channel::kFlags] = channel::kRxLowBit;
+    channel::kTxOffset.Write(first, 458);
+    channel::kRxOffset.Write(first, 282);
+    channel::kRxLowBit.Write(first, 1);
     const std::span<uint8_t> second = image_.Channel(1);
-    Write12(second, channel::kTxOffset, channel::kNoFrequency);
-    Write12(second, channel::kRxOffset, channel::kNoFrequency);
+    channel::kTxOffset.Write(second, channel::kNoFrequency);
+    channel::kRxOffset.Write(second, channel::kNoFrequency);
   }
 
   FrequencyPlan plan_;

@@ -184,7 +184,7 @@ class TemplatesProgramTest : public ::testing::Test {
       if (next == script.size()) return false;
       if (next < keys.size() + 1)
         seen.push_back({console_.Text(40, 0, 18), ReadBig16(program.Working().WorkingHeader, 2),
-                        program.Working().WorkingHeader[header::kPlanAndModel]});
+                        program.Working().WorkingHeader[header::kModel.offset]});
       console_.PushKeyCode(script[next++]);
       return true;
     });

@@ -51,13 +51,13 @@ class WorkingCopiesStoreTest : public ::testing::Test {
   // NC channels in one group; then the working group of channel 0 differs
   // from each of 16 groups that the other channels use.
   void LayOutChannels(int channels, bool seventeenth) {
-    image_[header::kChannelCount] = static_cast<uint8_t>(channels);
-    working_.WorkingHeader[header::kChannelCount] = static_cast<uint8_t>(channels);
+    image_[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
+    working_.WorkingHeader[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
     if (!seventeenth) return;
-    image_[header::kGroupCount] = 16;
-    working_.WorkingHeader[header::kGroupCount] = 16;
+    image_[header::kGroupCount.offset] = 16;
+    working_.WorkingHeader[header::kGroupCount.offset] = 16;
     for (int g = 0; g < 16; ++g) image_.Group(g)[0] = static_cast<uint8_t>(g);
-    for (int c = 0; c < channels; ++c) image_.Channel(c)[channel::kGroupAndStatus] = static_cast<uint8_t>(c % 16);
+    for (int c = 0; c < channels; ++c) image_.Channel(c)[channel::kGroupIndex.offset] = static_cast<uint8_t>(c % 16);
     std::ranges::copy(image_.Channel(0), working_.WorkingChannel.begin());
     working_.WorkingGroup[0] = 0x77;
   }

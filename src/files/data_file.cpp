@@ -27,7 +27,9 @@ int DecodeDataFile(std::span<const uint8_t> bytes, RadioImage& image, FieldMaskB
   const std::span<const uint8_t> data = bytes.subspan(kDataFileImageOffset);
   if (FindImageFault(data) != ImageFault::kNone) return kNotADataFile;
   // The file holds the image and nothing after it.
-  if (data.size() != TotalSizeFor(data[header::kChannelCount], data[header::kGroupCount])) return kNotADataFile;
+  if (data.size() != TotalSizeFor(header::kChannelCount.Read(data), header::kGroupCount.Read(data))) {
+    return kNotADataFile;
+  }
 
   RadioImage loaded;
   std::copy(data.begin(), data.end(), loaded.Bytes().begin());

@@ -20,8 +20,8 @@ using testing::RunUnprivileged;
 RadioImage MakeImage(int nc, int ng, uint8_t seed) {
   RadioImage image;
   for (size_t i = 0; i < kImageBufferSize; ++i) image[i] = static_cast<uint8_t>(i * seed + 1);
-  image[header::kChannelCount] = static_cast<uint8_t>(nc);
-  image[header::kGroupCount] = static_cast<uint8_t>(ng);
+  image[header::kChannelCount.offset] = static_cast<uint8_t>(nc);
+  image[header::kGroupCount.offset] = static_cast<uint8_t>(ng);
   image.ComputeChecksum(true);
   return image;
 }

@@ -17,8 +17,8 @@ namespace {
 RadioImage MakeImage(int nc, int ng) {
   RadioImage image;
   for (size_t i = 0; i < kImageBufferSize; ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
-  image[header::kChannelCount] = static_cast<uint8_t>(nc);
-  image[header::kGroupCount] = static_cast<uint8_t>(ng);
+  image[header::kChannelCount.offset] = static_cast<uint8_t>(nc);
+  image[header::kGroupCount.offset] = static_cast<uint8_t>(ng);
   image.ComputeChecksum(true);
   return image;
 }
@@ -84,8 +84,8 @@ TEST(DataFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   using Damage = std::function<void(std::vector<uint8_t>&)>;
   const auto set_counts = [](int nc, int ng) {
     return [nc, ng](std::vector<uint8_t>& b) {
-      b[12 + header::kChannelCount] = static_cast<uint8_t>(nc);
-      b[12 + header::kGroupCount] = static_cast<uint8_t>(ng);
+      b[12 + header::kChannelCount.offset] = static_cast<uint8_t>(nc);
+      b[12 + header::kGroupCount.offset] = static_cast<uint8_t>(ng);
     };
   };
   struct Case {
@@ -155,7 +155,7 @@ TEST(DataFileTest, RandomlyDamagedFilesAreTakenOnlyWhenSound) {
         bytes.resize(random() % (bytes.size() + 40));
         break;
       case 2:
-        bytes[12 + header::kChannelCount + random() % 2] = static_cast<uint8_t>(random());
+        bytes[12 + header::kChannelCount.offset + random() % 2] = static_cast<uint8_t>(random());
         break;
       case 3:
         bytes.resize(random() % 300);

@@ -186,8 +186,8 @@ TEST_F(FileSelectorTest, AFailedEraseIsReportedAndTheListReadAgain) {
 }
 
 TEST_F(FileSelectorTest, ALongNameIsShownCutAndLoadedWhole) {
-  image_[header::kChannelCount] = 1;
-  image_[header::kGroupCount] = 1;
+  image_[header::kChannelCount.offset] = 1;
+  image_[header::kGroupCount.offset] = 1;
   image_.ComputeChecksum(true);
   work_.WriteFile("a_rather_long_name.dat", EncodeDataFile(image_, edit_.FieldMask));
   image_[40] = 0x99;

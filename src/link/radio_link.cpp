@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
+#include "platform/num_str.h"
 #include "platform/date_time.h"
 #include "platform/num_str.h"
 
@@ -138,7 +139,7 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
     } else {
       WriteMessage(kProgrammingMessage);
       ShowProgress(0);
-      WriteLittle16(image_.Bytes(), header::kDate, PackDate(RecordOf(clock_.Now())));
+      header::kDate.Write(image_.Bytes(), PackDate(RecordOf(clock_.Now())));
       image_.ComputeChecksum(true);
       transfer_.ProgramImage(image_, [this](int percent) { ShowProgress(percent); });
     }

@@ -43,8 +43,8 @@ RadioImage MakeImage(int channels, int groups, unsigned seed) {
   RadioImage image;
   std::mt19937 random(seed);
   for (size_t i = 0; i < 2016; ++i) image[i] = static_cast<uint8_t>(random());
-  image[header::kChannelCount] = static_cast<uint8_t>(channels);
-  image[header::kGroupCount] = static_cast<uint8_t>(groups);
+  image[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
+  image[header::kGroupCount.offset] = static_cast<uint8_t>(groups);
   image.ComputeChecksum(true);
   return image;
 }
@@ -343,7 +343,7 @@ TEST_F(RadioLinkTest, ProgrammingStampsTodayAndTheChecksumAndSendsEveryBlock) {
 
   EXPECT_EQ(radio_link_.ProgramRadio(0), LinkOutcome::kCompleted);
 
-  EXPECT_EQ(ReadLittle16(image_.Bytes(), header::kDate), PackDate({0, 0, 0, 17, 5, 44}));
+  EXPECT_EQ(header::kDate.Read(image_.Bytes()), PackDate({0, 0, 0, 17, 5, 44}));
   EXPECT_TRUE(image_.ComputeChecksum(false));
   EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
   EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u);
@@ -368,7 +368,7 @@ TEST_F(RadioLinkTest, AnImageOf2000BytesOrMoreIsRefusedAndLeftAsItWas) {
 TEST_F(RadioLinkTest, AFailedProgrammingSaysSoAndChangesOnlyTheDateAndChecksum) {
   image_ = MakeImage(120, 1, 9);
   RadioImage expected = image_;
-  WriteLittle16(expected.Bytes(), header::kDate, PackDate({0, 0, 0, 17, 5, 44}));
+  header::kDate.Write(expected.Bytes(), PackDate({0, 0, 0, 17, 5, 44}));
   expected.ComputeChecksum(true);
   struct Case {
     const char* fault;

@@ -25,8 +25,8 @@ constexpr uint64_t kSecond = 1'000'000'000ull;
 void FillImage(std::span<uint8_t> bytes, int channels, int groups, unsigned seed) {
   std::mt19937 random(seed);
   for (size_t i = 0; i < 2016; ++i) bytes[i] = static_cast<uint8_t>(random());
-  bytes[header::kChannelCount] = static_cast<uint8_t>(channels);
-  bytes[header::kGroupCount] = static_cast<uint8_t>(groups);
+  bytes[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
+  bytes[header::kGroupCount.offset] = static_cast<uint8_t>(groups);
 }
 
 RadioImage MakeImage(int channels, int groups, unsigned seed) {
@@ -58,8 +58,8 @@ TEST(BlockCountTest, CoversTheMeaningfulBytesUpTo2000) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channels);
-    image[header::kChannelCount] = static_cast<uint8_t>(c.channels);
-    image[header::kGroupCount] = static_cast<uint8_t>(c.groups);
+    image[header::kChannelCount.offset] = static_cast<uint8_t>(c.channels);
+    image[header::kGroupCount.offset] = static_cast<uint8_t>(c.groups);
     EXPECT_EQ(BlockCount(image), c.blocks);
   }
 }
@@ -171,8 +171,8 @@ TEST_F(RadioTransferTest, AStatusThatIsNotDoneWithinItsPollsFailsTheRun) {
 TEST_F(RadioTransferTest, AReadOfAFreshSizedRadioTakesThreeBlocksIn33_67_100) {
   RadioHolds(MakeImage(1, 1, 7));
   RadioImage image;
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 1;
+  image[header::kGroupCount.offset] = 1;
   Open();
   transfer_.ReadImage(image, Record());
   EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
@@ -189,8 +189,8 @@ TEST_F(RadioTransferTest, ARadioWithALargerImageThanTheOneInMemoryIsReadComplete
   const RadioImage radio_image = MakeImage(120, 1, 11);
   RadioHolds(radio_image);
   RadioImage image;  // NC and NG 1: three blocks, until block 1 brings the radio's counts
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 1;
+  image[header::kGroupCount.offset] = 1;
   Open();
   transfer_.ReadImage(image, Record());
   EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);

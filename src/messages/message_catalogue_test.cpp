@@ -472,7 +472,7 @@ TEST_F(MessageCatalogueTest, ChoiceListsHaveOneItemOfTheFieldWidthForEachValue) 
   for (int f = 0; f < kFieldCount; ++f) {
     const FieldDescription& d = FieldAt(f);
     if (d.message == 0) continue;
-    const int items = d.kind == FieldKind::kChoicePair ? kChoicePairItems : 1 << std::popcount(d.mask);
+    const int items = d.kind == FieldKind::kChoicePair ? kChoicePairItems : 1 << d.value.Width();
     lists.push_back({d.message, d.width, items, "field " + std::to_string(f)});
   }
 
@@ -662,7 +662,7 @@ std::vector<std::string> FieldFacts(const MessageStore& store, int field) {
   std::vector<std::string> facts;
   auto choices = [&] {
     facts.emplace_back("Space, Right or Left");
-    for (int v = 0; v < 1 << std::popcount(d.mask); ++v) {
+    for (int v = 0; v < 1 << d.value.Width(); ++v) {
       const std::string item = Trimmed(store.ChoiceText(d.message, d.width, 0xFF, static_cast<uint8_t>(v)));
       if (!item.empty()) facts.push_back(item);
     }
@@ -711,7 +711,7 @@ std::vector<std::string> FieldFacts(const MessageStore& store, int field) {
     case FieldKind::kChannelGroup: facts.insert(facts.end(), {"1 to the number of groups", "pages 3 and 4"}); break;
   }
   // A group field is edited for the current channel alone.
-  if (d.store == FieldStore::kGroup) facts.emplace_back("this channel only");
+  if (d.value.record == Record::kGroup) facts.emplace_back("this channel only");
   return facts;
 }
 
@@ -754,9 +754,7 @@ TEST_F(MessageCatalogueTest, FieldHelpStatesTheEditorsRangeUnitEntryAndChoices) 
 
 // The examples that help pages give are what the program makes of them.
 TEST_F(MessageCatalogueTest, HelpExamplesAreWhatTheProgramDoes) {
-  std::array<uint8_t, kSelcallBytes> selcall{};
-  StoreSelcall("123", selcall, 0);
-  const std::string selcall_example = "123 gives " + FormatSelcall(selcall, 0);
+  const std::string selcall_example = "123 gives " + FormatSelcall(ReadSelcall("123"));
   const std::string digit_code_example = "12 gives " + DigitCodeText(ReadDigitCode("12"));
   const std::string display_example = "7 gives " + FormatDisplayDigits(ReadDisplayDigits("7"));
   const std::string tone_example = "67 is " + Trimmed(ToneNotation(ReadToneEntry("67")));

@@ -6,46 +6,41 @@
 #include <string_view>
 
 #include "params/field_editors.h"
-#include "platform/byte_order.h"
+#include "params/value_codecs.h"
 
 namespace pelkova {
 namespace {
 
-constexpr uint8_t kModelMask = 0xC0;
 constexpr int kModelWidth = 6;
 constexpr int kFrequencyPlanWidth = 8;
 constexpr int kChoicePairWidth = 4;
-constexpr uint8_t kChoicePairMask = 0x0F;
-constexpr int kChoicePairShift = 5;
-constexpr uint8_t kRepeatItems = 6;  // items from here on have the R flag
 
 bool HasFrequency(std::span<const uint8_t> channel) {
-  return Read12(channel, channel::kTxOffset) != channel::kNoFrequency ||
-         Read12(channel, channel::kRxOffset) != channel::kNoFrequency;
+  return channel::kTxOffset.Read(channel) != channel::kNoFrequency ||
+         channel::kRxOffset.Read(channel) != channel::kNoFrequency;
 }
+
+// The mask of a value within one byte, as the choice editor takes it.
+uint8_t ByteMask(const BitField& field) { return static_cast<uint8_t>(field.mask); }
 
 }  // namespace
 
 void ParameterEditors::ChoiceEditor(int col, int row, int width, int message, uint8_t mask, uint8_t& byte) {
   const int shift = std::countr_zero(mask);
   uint8_t index = static_cast<uint8_t>((byte & mask) >> shift);
-  // A message with more items than the bits can hold would otherwise let
-  // the choice spill into the neighbouring bits.
-  const size_t values = static_cast<size_t>(mask >> shift) + 1;
-  std::string_view items = messages_.MessageText(message);
-  if (width > 0) items = items.substr(0, std::min(items.size(), values * static_cast<size_t>(width)));
-  fields_.ChoiceInput(col, row, width, items, index);
+  const ChoiceCodec codec(messages_.MessageText(message), width, mask >> shift);
+  fields_.ChoiceInput(col, row, width, codec.Items(), index);
   byte = static_cast<uint8_t>((byte & ~mask) | ((index << shift) & mask));
 }
 
 void ParameterEditors::ModelEditor(int col, int row, int& resume_field) {
-  uint8_t& byte = working_.WorkingHeader[header::kPlanAndModel];
+  uint8_t& byte = working_.WorkingHeader[header::kModel.offset];
   // Only a change of the model itself redraws: a change left behind by any
   // other choice (on this screen or the configuration screen) would restart
   // the pass and throw away the key that ended this edit.
   state_.ScreenValid = true;
-  ChoiceEditor(col, row, kModelWidth, kModelMessage, kModelMask, byte);
-  state_.Model = static_cast<uint8_t>(byte >> header::kModelShift);
+  ChoiceEditor(col, row, kModelWidth, kModelMessage, ByteMask(header::kModel), byte);
+  state_.Model = static_cast<uint8_t>(header::kModel.Read(working_.WorkingHeader));
   if (state_.ScreenValid) return;
   // The new model offers other fields: all of them are drawn again in their
   // colours, and editing resumes here.
@@ -66,21 +61,19 @@ bool ParameterEditors::AnyFrequencyStored() const {
 }
 
 void ParameterEditors::FrequencyPlanEditor(int col, int row) {
-  uint8_t& byte = working_.WorkingHeader[header::kPlanAndModel];
-  const auto take = [&byte](uint8_t chosen) {
-    byte = static_cast<uint8_t>((byte & ~header::kPlanSelectorMask) | (chosen & header::kPlanSelectorMask));
-  };
+  ImageHeader& h = working_.WorkingHeader;
+  const BitField& plan = header::kFrequencyPlan;
   for (;;) {
-    uint8_t chosen = byte;
-    ChoiceEditor(col, row, kFrequencyPlanWidth, kFrequencyPlanMessage, header::kPlanSelectorMask, chosen);
-    if ((chosen & header::kPlanSelectorMask) == (byte & header::kPlanSelectorMask)) return;
+    ImageHeader chosen = h;
+    ChoiceEditor(col, row, kFrequencyPlanWidth, kFrequencyPlanMessage, ByteMask(plan), chosen[plan.offset]);
+    if (plan.Read(chosen) == plan.Read(h)) return;
     // Stored dividers mean other frequencies under another plan.
     if (!AnyFrequencyStored()) {
-      take(chosen);
+      plan.Write(h, plan.Read(chosen));
       return;
     }
     if (question_.AskYesNo(kClearFrequenciesQuestion)) {
-      take(chosen);
+      plan.Write(h, plan.Read(chosen));
       if (hooks_.clear_all_frequencies) hooks_.clear_all_frequencies();
       if (hooks_.request_redraw) hooks_.request_redraw();
       return;
@@ -89,22 +82,17 @@ void ParameterEditors::FrequencyPlanEditor(int col, int row) {
 }
 
 void ParameterEditors::ChoicePairEditor(int col, int row) {
-  uint8_t& flags = working_.WorkingGroup[group::kStatusAndRepeatFlag];
-  uint8_t& number = working_.WorkingGroup[group::kStatusToneGap];
-  const uint8_t stored = static_cast<uint8_t>((number >> kChoicePairShift) +
-                                              ((flags & group::kRepeatFlag) != 0 ? kRepeatItems : 0));
-  uint8_t index = stored;
-  ChoiceEditor(col, row, kChoicePairWidth, kChoicePairMessage, kChoicePairMask, index);
+  GroupRecord& g = working_.WorkingGroup;
+  const int repeat = group::kRepeatFlag.Read(g) != 0 ? ChoicePairCodec::kRepeat : 0;
+  const auto stored = static_cast<uint8_t>(ChoicePairCodec::ItemOf(group::kCallRepeats.Read(g) | repeat));
+  uint8_t item = stored;
+  ChoiceEditor(col, row, kChoicePairWidth, kChoicePairMessage, ChoicePairCodec::kLastIndex, item);
   // A stored number of 6 or 7 has no item; splitting it again would move it
-  // into the R flag without the user choosing anything.
-  if (index == stored) return;
-  if (index < kRepeatItems) {
-    flags = static_cast<uint8_t>(flags & ~group::kRepeatFlag);
-  } else {
-    flags = static_cast<uint8_t>(flags | group::kRepeatFlag);
-    index = static_cast<uint8_t>(index - kRepeatItems);
-  }
-  number = static_cast<uint8_t>((number & ~group::kChoiceMask3) | ((index << kChoicePairShift) & group::kChoiceMask3));
+  // into the repeat flag without the user choosing anything.
+  if (item == stored) return;
+  const int value = ChoicePairCodec::ValueOf(item);
+  group::kRepeatFlag.Write(g, (value & ChoicePairCodec::kRepeat) != 0 ? 1 : 0);
+  group::kCallRepeats.Write(g, value & ~ChoicePairCodec::kRepeat);
 }
 
 }  // namespace pelkova

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "params/editor_test_fixture.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -13,7 +12,7 @@ using testing::kThreeItemsMessage;
 
 class ChoiceEditorTest : public testing::EditorTest {
  protected:
-  uint8_t& PlanAndModel() { return working_.WorkingHeader[header::kPlanAndModel]; }
+  uint8_t& PlanAndModel() { return working_.WorkingHeader[header::kModel.offset]; }
   bool QuestionAsked() const {
     for (const std::string& status : statuses_) {
       if (status.starts_with("box status")) return true;
@@ -155,7 +154,7 @@ TEST_F(ChoiceEditorTest, ThePlanChangesWithoutAQuestionWhileNoChannelHasAFrequen
 TEST_F(ChoiceEditorTest, YesToTheQuestionChangesThePlanAndClearsEveryFrequency) {
   state_.EditPass = true;
   PlanAndModel() = 0x40;
-  Write12(working_.WorkingChannel, channel::kTxOffset, 0x123);
+  channel::kTxOffset.Write(working_.WorkingChannel, 0x123);
   Type({key::kRight, 'x', key::kDown, 'Y'}, 3);
   editors_.FrequencyPlanEditor(kCol, 3);
   EXPECT_EQ(PlanAndModel(), 0x50);
@@ -170,7 +169,7 @@ TEST_F(ChoiceEditorTest, NoToTheQuestionTakesTheNextKeyInTheSameField) {
   for (const KeyCode answer : {KeyCode{'n'}, KeyCode{'N'}}) {
     state_.EditPass = true;
     PlanAndModel() = 0x40;
-    Write12(working_.WorkingChannel, channel::kRxOffset, 0x123);
+    channel::kRxOffset.Write(working_.WorkingChannel, 0x123);
     Type({key::kRight, answer, key::kLeft, 'n', key::kEnter}, 3);
     editors_.FrequencyPlanEditor(kCol, 3);
     EXPECT_EQ(PlanAndModel(), 0x40);
@@ -184,7 +183,7 @@ TEST_F(ChoiceEditorTest, NoToTheQuestionTakesTheNextKeyInTheSameField) {
 TEST_F(ChoiceEditorTest, EscToTheQuestionKeepsThePlanForTheRestOfTheTurn) {
   state_.EditPass = true;
   PlanAndModel() = 0x40;
-  Write12(working_.WorkingChannel, channel::kTxOffset, 0x123);
+  channel::kTxOffset.Write(working_.WorkingChannel, 0x123);
   Type({key::kRight, key::kEsc, key::kRight}, 3);
   editors_.FrequencyPlanEditor(kCol, 3);
   EXPECT_EQ(PlanAndModel(), 0x40);
@@ -195,18 +194,18 @@ TEST_F(ChoiceEditorTest, EscToTheQuestionKeepsThePlanForTheRestOfTheTurn) {
 TEST_F(ChoiceEditorTest, AFrequencyOfAnotherChannelAlsoNeedsTheQuestion) {
   state_.EditPass = true;
   PlanAndModel() = 0x40;
-  image_[header::kChannelCount] = 2;
+  image_[header::kChannelCount.offset] = 2;
   const std::span<uint8_t> other = image_.Channel(1);
-  Write12(other, channel::kTxOffset, channel::kNoFrequency);
-  Write12(other, channel::kRxOffset, 0x100);
+  channel::kTxOffset.Write(other, channel::kNoFrequency);
+  channel::kRxOffset.Write(other, 0x100);
   Type({key::kRight, 'n', key::kEnter}, 3);
   editors_.FrequencyPlanEditor(kCol, 3);
   EXPECT_TRUE(QuestionAsked());
   EXPECT_EQ(PlanAndModel(), 0x40);
 
   // The image's copy of the current channel is not what the working channel holds.
-  Write12(other, channel::kRxOffset, channel::kNoFrequency);
-  Write12(image_.Channel(0), channel::kTxOffset, 0x100);
+  channel::kRxOffset.Write(other, channel::kNoFrequency);
+  channel::kTxOffset.Write(image_.Channel(0), 0x100);
   statuses_.clear();
   Type({key::kRight}, 3);
   editors_.FrequencyPlanEditor(kCol, 3);
@@ -216,7 +215,7 @@ TEST_F(ChoiceEditorTest, AFrequencyOfAnotherChannelAlsoNeedsTheQuestion) {
 
 TEST_F(ChoiceEditorTest, TheDisplayPassOnlyShowsThePlan) {
   PlanAndModel() = 0x60;
-  Write12(working_.WorkingChannel, channel::kTxOffset, 0x123);
+  channel::kTxOffset.Write(working_.WorkingChannel, 0x123);
   editors_.FrequencyPlanEditor(kCol, 3);
   EXPECT_EQ(Text(kCol - 1, 3, 9), " Mixed   ");
   EXPECT_EQ(PlanAndModel(), 0x60);
@@ -239,28 +238,28 @@ TEST_F(ChoiceEditorTest, ThePairChoiceIsSplitIntoTheNumberAndTheRFlag) {
   };
   for (const Case& c : cases) {
     GroupRecord& g = working_.WorkingGroup;
-    g[group::kStatusToneGap] = static_cast<uint8_t>(c.number << 5 | 0x15);
-    g[group::kStatusAndRepeatFlag] = static_cast<uint8_t>(0x0A | (c.r_flag ? 1 : 0));
+    g[group::kStatusToneGap.offset] = static_cast<uint8_t>(c.number << 5 | 0x15);
+    g[group::kRepeatFlag.offset] = static_cast<uint8_t>(0x0A | (c.r_flag ? 1 : 0));
     state_.EditPass = true;
     Type({c.pressed}, 13);
     editors_.ChoicePairEditor(kCol, 13);
-    EXPECT_EQ(g[group::kStatusToneGap], c.number_after << 5 | 0x15) << c.shown;
-    EXPECT_EQ(g[group::kStatusAndRepeatFlag], 0x0A | (c.r_flag_after ? 1 : 0)) << c.shown;
+    EXPECT_EQ(g[group::kStatusToneGap.offset], c.number_after << 5 | 0x15) << c.shown;
+    EXPECT_EQ(g[group::kRepeatFlag.offset], 0x0A | (c.r_flag_after ? 1 : 0)) << c.shown;
     EXPECT_EQ(Text(kCol - 1, 13, 5), c.shown);
   }
 }
 
 TEST_F(ChoiceEditorTest, APairNumberWithoutAnItemIsNotMovedIntoTheRFlag) {
   GroupRecord& g = working_.WorkingGroup;
-  g[group::kStatusToneGap] = 6 << 5;
-  g[group::kStatusAndRepeatFlag] = 0;
+  g[group::kStatusToneGap.offset] = 6 << 5;
+  g[group::kRepeatFlag.offset] = 0;
   editors_.ChoicePairEditor(kCol, 13);
   EXPECT_EQ(Text(kCol - 1, 13, 5), " 0 /R");
   state_.EditPass = true;
   Type({key::kDown}, 13);
   editors_.ChoicePairEditor(kCol, 13);
-  EXPECT_EQ(g[group::kStatusToneGap], 6 << 5);
-  EXPECT_EQ(g[group::kStatusAndRepeatFlag], 0);
+  EXPECT_EQ(g[group::kStatusToneGap.offset], 6 << 5);
+  EXPECT_EQ(g[group::kRepeatFlag.offset], 0);
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ std::optional<double> ReadDecimal(std::string_view entry) {
   return value;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string OneDecimal(double x) {
   char text[32];
   std::snprintf(text, sizeof text, "%3.1f", x);

@@ -56,5 +56,7 @@ bool IsDecimalNumber(std::string_view entry);
 std::optional<double> ReadDecimal(std::string_view entry);
 // x with one decimal, at least three characters wide.
 std::string OneDecimal(double x);
+// The text without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace pelkova

@@ -63,14 +63,14 @@ class ParameterEditors {
   // The bits under mask in units of scale, shown with one decimal.
   void TenthsEditor(int col, int row, int min, int max, uint8_t mask, int shift, double scale, uint8_t& byte,
                     std::string_view unit);
-  // The 12-bit tone divider at k shown and typed as a tone of 15.4 to 250.3 Hz.
-  void HeaderToneEditor(int col, int row, std::span<uint8_t> copy, size_t k, std::string_view unit);
-  // The 12-bit tone divider at k shown and typed as a tone of 300 to 3000 Hz.
-  void GroupToneEditor(int col, int row, std::span<uint8_t> copy, size_t k, std::string_view unit);
-  // The big-endian 16-bit number at k.
-  void WordNumberEditor(int col, int row, std::span<uint8_t> copy, size_t k);
-  // The four decimal digits in the nibbles of the big-endian word at k.
-  void DigitCodeEditor(int col, int row, std::span<uint8_t> copy, size_t k);
+  // The tone divider of field in a working copy, shown and typed as a tone of 15.4 to 250.3 Hz.
+  void HeaderToneEditor(int col, int row, std::span<uint8_t> copy, const BitField& field, std::string_view unit);
+  // The tone divider of field in a working copy, shown and typed as a tone of 300 to 3000 Hz.
+  void GroupToneEditor(int col, int row, std::span<uint8_t> copy, const BitField& field, std::string_view unit);
+  // The 16-bit number of field in a working copy.
+  void WordNumberEditor(int col, int row, std::span<uint8_t> copy, const BitField& field);
+  // The four decimal digits in the nibbles of field in a working copy.
+  void DigitCodeEditor(int col, int row, std::span<uint8_t> copy, const BitField& field);
   // The power-on channel of the working header: a channel number of the
   // image, or "Save" (the channel last used) for anything but a number.
   void PowerOnChannelEditor(int col, int row);

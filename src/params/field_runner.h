@@ -1,10 +1,11 @@
 #pragma once
 // Runs the editor of one field as the field table describes it, with the
-// extra work some fields do after their editor: the date and control heading
-// of field 0, the control-mode bit of field 47, the group and channel
-// numbers in the title bars.
+// extra work the table asks for after some editors (the control-mode bit,
+// the group and channel numbers in the title bars), and shows the date with
+// the control heading.
 
 #include <functional>
+#include <string>
 
 #include "params/field_editors.h"
 #include "params/field_table.h"
@@ -30,9 +31,9 @@ class FieldRunner {
   void RunEditor(int field);
 
  private:
-  std::span<uint8_t> Copy(FieldStore store);
+  std::span<uint8_t> Copy(Record record);
   void RunTableEditor(const FieldDescription& d, int col);
-  void ShowDate(int col);
+  void ShowDate(const std::string& date, int col);
 
   WindowManager& windows_;
   EditState& edit_;

@@ -5,153 +5,178 @@ namespace pelkova {
 namespace {
 
 using K = FieldKind;
-using S = FieldStore;
 
-constexpr FieldDescription Plain(int row, K kind, S store, uint8_t offset, std::string_view unit = {}) {
+constexpr FieldDescription Plain(std::string_view key, int row, K kind, BitField value, std::string_view unit = {}) {
   FieldDescription d;
+  d.key = key;
   d.row = row;
   d.kind = kind;
-  d.store = store;
-  d.offset = offset;
+  d.value = value;
   d.unit = unit;
   return d;
 }
 
-constexpr FieldDescription Choice(int row, S store, uint8_t offset, uint8_t mask, int message, int width,
+constexpr FieldDescription Choice(std::string_view key, int row, BitField value, int message, int width,
                                   K kind = K::kChoice) {
-  FieldDescription d = Plain(row, kind, store, offset);
-  d.mask = mask;
+  FieldDescription d = Plain(key, row, kind, value);
   d.message = message;
   d.width = width;
   return d;
 }
 
-constexpr FieldDescription Scaled(int row, S store, uint8_t offset, int min, int max, double scale,
+constexpr FieldDescription Scaled(std::string_view key, int row, BitField value, int min, int max, double scale,
                                   std::string_view unit) {
-  FieldDescription d = Plain(row, K::kScaled, store, offset, unit);
+  FieldDescription d = Plain(key, row, K::kScaled, value, unit);
   d.min = min;
   d.max = max;
   d.scale = scale;
   return d;
 }
 
-constexpr FieldDescription Bits(int row, S store, uint8_t offset, int min, int max, uint8_t mask, uint8_t shift,
-                                int step, std::string_view unit = {}, K kind = K::kBits) {
-  FieldDescription d = Plain(row, kind, store, offset, unit);
+constexpr FieldDescription Bits(std::string_view key, int row, BitField value, int min, int max, int step,
+                                std::string_view unit = {}, K kind = K::kBits) {
+  FieldDescription d = Plain(key, row, kind, value, unit);
   d.min = min;
   d.max = max;
-  d.mask = mask;
-  d.shift = shift;
   d.scale = step;
   return d;
 }
 
-constexpr FieldDescription Tenths(int row, uint8_t offset, int min, int max, uint8_t mask, uint8_t shift) {
-  FieldDescription d = Bits(row, S::kHeader, offset, min, max, mask, shift, 1, "sec", K::kTenths);
+constexpr FieldDescription Tenths(std::string_view key, int row, BitField value, int min, int max) {
+  FieldDescription d = Bits(key, row, value, min, max, 1, "sec", K::kTenths);
   d.scale = 0.1;
   return d;
 }
 
-constexpr FieldDescription Directed(int row, K kind, uint8_t offset, bool transmit, std::string_view unit = {}) {
-  FieldDescription d = Plain(row, kind, S::kChannel, offset, unit);
+constexpr FieldDescription Directed(std::string_view key, int row, K kind, BitField value, bool transmit,
+                                    std::string_view unit = {}) {
+  FieldDescription d = Plain(key, row, kind, value, unit);
   d.transmit = transmit;
   return d;
 }
 
-constexpr S H = S::kHeader;
-constexpr S G = S::kGroup;
-constexpr S C = S::kChannel;
+constexpr FieldDescription WithFlag(FieldDescription d, BitField flag) {
+  d.flag = flag;
+  return d;
+}
+
+constexpr FieldDescription Also(FieldDescription d, BitField also) {
+  d.also[0] = also;
+  return d;
+}
+
+// The offset and low bit of a divider number; an entry also moves the plan
+// base of its direction and sets the band.
+constexpr FieldDescription Frequency(std::string_view key, int row, BitField offset, BitField low_bit,
+                                     BitField plan_base, bool transmit) {
+  FieldDescription d = WithFlag(Directed(key, row, K::kFrequency, offset, transmit, "MHz"), low_bit);
+  d.also = {plan_base, header::kFrequencyBand};
+  return d;
+}
+
+constexpr FieldDescription Then(FieldDescription d, AfterEditor after) {
+  d.after = after;
+  return d;
+}
+
+namespace h = header;
+namespace g = group;
+namespace c = channel;
 
 constexpr std::array<FieldDescription, kFieldCount> kFields{{
-    /* 0 */ Plain(0, K::kDate, H, 0),
-    /* 1 */ Choice(1, H, 30, 0xC0, 179, 6, K::kModel),
-    /* 2 */ Plain(2, K::kWordNumber, H, 2),
-    /* 3 */ Choice(3, H, 30, 0x30, 160, 8, K::kFrequencyPlan),
-    /* 4 */ Plain(4, K::kPowerOnChannel, H, 15),
-    /* 5 */ Choice(5, H, 29, 0x80, 178, 5),
-    /* 6 */ Choice(6, H, 28, 0x0C, 186, 7),
-    /* 7 */ Choice(7, H, 27, 0x40, 176, 3),
-    /* 8 */ Choice(8, H, 30, 0x04, 176, 3),
-    /* 9 */ Choice(9, H, 30, 0x01, 176, 3),
-    /* 10 */ Bits(10, H, 29, 0, 7, 0x70, 4, 5, "sec"),
-    /* 11 */ Bits(11, H, 31, 0, 25, 0x1F, 0, 10, "sec"),
-    /* 12 */ Scaled(12, H, 14, 0, 255, 1, "sec"),
-    /* 13 */ Bits(13, H, 26, 0, 31, 0xF8, 3, 1, "sec"),
-    /* 14 */ Scaled(14, H, 17, 0, 255, 1, "sec"),
-    /* 15 */ Choice(15, H, 26, 0x04, 176, 3),
-    /* 16 */ Choice(16, H, 31, 0x80, 187, 6),
-    /* 17 */ Bits(17, H, 12, 0, 10, 0xF0, 4, 25, "ms"),
-    /* 18 */ Scaled(0, H, 16, 2, 255, 10, "ms"),
-    /* 19 */ Scaled(1, H, 19, 0, 200, 50, "ms"),
-    /* 20 */ Scaled(2, H, 18, 2, 255, 10, "ms"),
-    /* 21 */ Scaled(3, H, 20, 0, 255, 10, "ms"),
-    /* 22 */ Scaled(4, H, 23, 0, 255, 10, "ms"),
-    /* 23 */ Choice(5, H, 31, 0x20, 182, 9),
-    /* 24 */ Choice(6, H, 26, 0x01, 176, 3),
-    /* 25 */ Bits(7, H, 24, 0, 15, 0x0F, 0, 5, "sec"),
-    /* 26 */ Bits(8, H, 24, 0, 15, 0xF0, 4, 5, "sec"),
-    /* 27 */ Scaled(9, H, 21, 0, 255, 1, "sec"),
-    /* 28 */ Bits(10, H, 25, 0, 15, 0xF0, 4, 1),
-    /* 29 */ Choice(11, H, 31, 0x40, 176, 3),
-    /* 30 */ Bits(12, H, 27, 0, 31, 0x3F, 0, 1, " sec"),
-    /* 31 */ Choice(13, H, 22, 0x0F, 184, 8),
-    /* 32 */ Choice(14, H, 22, 0xF0, 183, 8),
-    /* 33 */ Choice(15, H, 25, 0x0F, 184, 8),
-    /* 34 */ Plain(0, K::kDigitCode, H, 4),
-    /* 35 */ Plain(1, K::kDigitCode, H, 6),
-    /* 36 */ Plain(2, K::kHeaderTone, H, 10, "Hz"),
-    /* 37 */ Plain(3, K::kHeaderTone, H, 12, "Hz"),
-    /* 38 */ Bits(4, H, 10, 1, 15, 0xF0, 4, 2, " sec"),
-    /* 39 */ Bits(5, H, 29, 2, 15, 0x0F, 0, 5, " ms"),
-    /* 40 */ Choice(6, H, 28, 0x03, 188, 8),
-    /* 41 */ Choice(7, H, 28, 0x30, 185, 3),
-    /* 42 */ Choice(8, H, 28, 0xC0, 185, 3),
-    /* 43 */ Choice(9, H, 30, 0x08, 176, 3),
-    /* 44 */ Choice(10, H, 30, 0x02, 176, 3),
-    /* 45 */ Tenths(11, 35, 0, 10, 0x0F, 0),
-    /* 46 */ Tenths(12, 35, 1, 10, 0xF0, 4),
-    /* 47 */ Bits(13, H, 34, 0, 7, 0x07, 0, 1, " sec"),
-    /* 48 */ Scaled(0, G, 13, 1, 255, 5, "ms"),
-    /* 49 */ Scaled(1, G, 12, 1, 255, 5, "ms"),
-    /* 50 */ Scaled(2, G, 11, 0, 255, 10, "ms"),
-    /* 51 */ Bits(3, G, 19, 0, 30, 0x1F, 0, 10, "ms"),
-    /* 52 */ Scaled(4, G, 14, 1, 255, 5, "ms"),
-    /* 53 */ Scaled(5, G, 17, 1, 255, 5, "ms"),
-    /* 54 */ Scaled(6, G, 15, 0, 255, 10, "ms"),
-    /* 55 */ Bits(7, G, 18, 0, 30, 0x1F, 0, 10, "ms"),
-    /* 56 */ Plain(8, K::kGroupTone, G, 2, "Hz"),
-    /* 57 */ Bits(9, G, 23, 0, 51, 0x3F, 0, 50, "ms"),
-    /* 58 */ Bits(10, G, 7, 0, 51, 0x3F, 0, 50, "ms"),
-    /* 59 */ Bits(11, G, 21, 0, 25, 0x1F, 0, 10, "ms"),
-    /* 60 */ Bits(12, G, 20, 0, 25, 0x1F, 0, 10, "ms"),
-    /* 61 */ Bits(13, G, 16, 3, 100, 0x7F, 0, 10, "ms"),
-    /* 62 */ Choice(14, G, 7, 0x80, 176, 3),
-    /* 63 */ Plain(15, K::kSelcall, G, 24),
-    /* 64 */ Plain(0, K::kSelcall, G, 4),
-    /* 65 */ Plain(1, K::kSelcall, G, 0),
-    /* 66 */ Plain(2, K::kSelcall, G, 8),
-    /* 67 */ Bits(3, G, 21, 0, 5, 0xE0, 5, 1),
-    /* 68 */ Choice(4, G, 10, 0x07, 165, 6),
-    /* 69 */ Choice(5, G, 19, 0xE0, 173, 8),
-    /* 70 */ Choice(6, G, 18, 0xE0, 166, 7),
-    /* 71 */ Choice(7, G, 16, 0x80, 168, 6),
-    /* 72 */ Choice(8, G, 23, 0xC0, 164, 8),
-    /* 73 */ Choice(9, G, 6, 0x0E, 169, 7),
-    /* 74 */ Choice(10, G, 10, 0x08, 167, 7),
-    /* 75 */ Choice(11, G, 22, 0x07, 170, 7),
-    /* 76 */ Choice(12, G, 7, 0x40, 167, 7),
-    /* 77 */ Choice(13, G, 20, 0x0F, 189, 4, K::kChoicePair),
-    /* 78 */ Directed(0, K::kFrequency, 2, true, "MHz"),
-    /* 79 */ Directed(1, K::kFrequency, 6, false, "MHz"),
-    /* 80 */ Plain(2, K::kSelcall, C, 0),
-    /* 81 */ Plain(3, K::kSelcall, C, 4),
-    /* 82 */ Plain(4, K::kSelcall, C, 8),
-    /* 83 */ Directed(5, K::kToneCode, 10, true),
-    /* 84 */ Directed(6, K::kToneCode, 12, false),
-    /* 85 */ Choice(7, C, 12, 0x30, 174, 8),
-    /* 86 */ Plain(8, K::kDisplayDigits, C, 15),
-    /* 87 */ Bits(9, C, 14, 1, 0, 0x0F, 0, 1, {}, K::kChannelGroup),
-    /* 88 */ Bits(10, C, 14, 0, 9, 0xF0, 4, 1),
+    /* 0 */ Plain("last_programmed", 0, K::kDate, h::kDate),
+    /* 1 */ Choice("radio_model", 1, h::kModel, 179, 6, K::kModel),
+    /* 2 */ Plain("radio_id_number", 2, K::kWordNumber, h::kRadioIdNumber),
+    /* 3 */ Choice("reference_frequency", 3, h::kFrequencyPlan, 160, 8, K::kFrequencyPlan),
+    /* 4 */ WithFlag(Plain("power_on_channel", 4, K::kPowerOnChannel, h::kPowerOnChannel), h::kPowerOnSave),
+    /* 5 */ Choice("tx_power", 5, h::kTxPower, 178, 5),
+    /* 6 */ Choice("call_alert", 6, h::kCallAlert, 186, 7),
+    /* 7 */ Choice("busy_channel_lockout", 7, h::kBusyChannelLockout, 176, 3),
+    /* 8 */ Choice("key_beep", 8, h::kKeyBeep, 176, 3),
+    /* 9 */ Choice("battery_saver", 9, h::kBatterySaver, 176, 3),
+    /* 10 */ Bits("backlight_time", 10, h::kBacklightTime, 0, 7, 5, "sec"),
+    /* 11 */ Bits("transmit_timeout", 11, h::kTransmitTimeout, 0, 25, 10, "sec"),
+    /* 12 */ Scaled("timeout_penalty", 12, h::kTimeoutPenalty, 0, 255, 1, "sec"),
+    /* 13 */ Bits("auto_reset_time", 13, h::kAutoResetTime, 0, 31, 1, "sec"),
+    /* 14 */ Scaled("call_reset_time", 14, h::kCallResetTime, 0, 255, 1, "sec"),
+    /* 15 */ Choice("horn_alert", 15, h::kHornAlert, 176, 3),
+    /* 16 */ Choice("emergency_alarm", 16, h::kEmergencyAlarm, 187, 6),
+    /* 17 */ Bits("squelch_tail_time", 17, h::kSquelchTailTime, 0, 10, 25, "ms"),
+    /* 18 */ Scaled("ptt_lead_in_delay", 0, h::kPttLeadInDelay, 2, 255, 10, "ms"),
+    /* 19 */ Scaled("call_repeat_interval", 1, h::kCallRepeatInterval, 0, 200, 50, "ms"),
+    /* 20 */ Scaled("status_send_delay", 2, h::kStatusSendDelay, 2, 255, 10, "ms"),
+    /* 21 */ Scaled("carrier_hang_time", 3, h::kCarrierHangTime, 0, 255, 10, "ms"),
+    /* 22 */ Scaled("scan_dwell_time", 4, h::kScanDwellTime, 0, 255, 10, "ms"),
+    /* 23 */ Choice("scan_stops_on", 5, h::kScanStopsOn, 182, 9),
+    /* 24 */ Choice("acknowledge_tone", 6, h::kAcknowledgeTone, 176, 3),
+    /* 25 */ Bits("scan_resume_delay", 7, h::kScanResumeDelay, 0, 15, 5, "sec"),
+    /* 26 */ Bits("priority_scan_interval", 8, h::kPriorityScanInterval, 0, 15, 5, "sec"),
+    /* 27 */ Scaled("conversation_timer", 9, h::kConversationTimer, 0, 255, 1, "sec"),
+    /* 28 */ Bits("emergency_call_repeats", 10, h::kEmergencyCallRepeats, 0, 15, 1),
+    /* 29 */ Choice("auto_acknowledge", 11, h::kAutoAcknowledge, 176, 3),
+    /* 30 */ Bits("emergency_hot_mic_time", 12, h::kEmergencyHotMicTime, 0, 31, 1, " sec"),
+    /* 31 */ Choice("key1_function", 13, h::kKey1Function, 184, 8),
+    /* 32 */ Choice("key2_function", 14, h::kKey2Function, 183, 8),
+    /* 33 */ Choice("key3_function", 15, h::kKey3Function, 184, 8),
+    /* 34 */ Plain("pin_code", 0, K::kDigitCode, h::kPinCode),
+    /* 35 */ Plain("service_code", 1, K::kDigitCode, h::kServiceCode),
+    /* 36 */ Plain("repeater_access_tone", 2, K::kHeaderTone, h::kRepeaterAccessTone, "Hz"),
+    /* 37 */ Plain("pilot_tone", 3, K::kHeaderTone, h::kPilotTone, "Hz"),
+    /* 38 */ Bits("access_tone_time", 4, h::kAccessToneTime, 1, 15, 2, " sec"),
+    /* 39 */ Bits("tone_decode_delay", 5, h::kToneDecodeDelay, 2, 15, 5, " ms"),
+    /* 40 */ Choice("squelch_type", 6, h::kSquelchType, 188, 8),
+    /* 41 */ Choice("alert_tone_level", 7, h::kAlertToneLevel, 185, 3),
+    /* 42 */ Choice("sidetone_level", 8, h::kSidetoneLevel, 185, 3),
+    /* 43 */ Choice("status_display", 9, h::kStatusDisplay, 176, 3),
+    /* 44 */ Choice("transpond", 10, h::kTranspond, 176, 3),
+    /* 45 */ Tenths("tone_burst_delay", 11, h::kToneBurstDelay, 0, 10),
+    /* 46 */ Tenths("tone_burst_length", 12, h::kToneBurstLength, 1, 10),
+    /* 47 */ Then(Also(Bits("control_time", 13, h::kControlTime, 0, 7, 1, " sec"), h::kControlModeE),
+                  AfterEditor::kMarkControlModeE),
+    /* 48 */ Then(Scaled("encoder_first_tone_length", 0, g::kEncoderFirstTone, 1, 255, 5, "ms"),
+                  AfterEditor::kGroupNumberInTitle),
+    /* 49 */ Scaled("encoder_tone_length", 1, g::kEncoderToneLength, 1, 255, 5, "ms"),
+    /* 50 */ Scaled("encoder_pre_delay", 2, g::kEncoderPreDelay, 0, 255, 10, "ms"),
+    /* 51 */ Bits("encoder_tone_gap", 3, g::kEncoderToneGap, 0, 30, 10, "ms"),
+    /* 52 */ Scaled("decoder_first_tone_length", 4, g::kDecoderFirstTone, 1, 255, 5, "ms"),
+    /* 53 */ Scaled("decoder_tone_length", 5, g::kDecoderToneLength, 1, 255, 5, "ms"),
+    /* 54 */ Scaled("decoder_reset_time", 6, g::kDecoderResetTime, 0, 255, 10, "ms"),
+    /* 55 */ Bits("decoder_tone_gap", 7, g::kDecoderToneGap, 0, 30, 10, "ms"),
+    /* 56 */ Plain("alert_tone_frequency", 8, K::kGroupTone, g::kAlertToneDivider, "Hz"),
+    /* 57 */ Bits("alert_tone_length", 9, g::kAlertToneLength, 0, 51, 50, "ms"),
+    /* 58 */ Bits("answer_delay", 10, g::kAnswerDelay, 0, 51, 50, "ms"),
+    /* 59 */ Bits("status_tone_length", 11, g::kStatusToneLength, 0, 25, 10, "ms"),
+    /* 60 */ Bits("status_tone_gap", 12, g::kStatusToneGap, 0, 25, 10, "ms"),
+    /* 61 */ Bits("decoder_hold_time", 13, g::kDecoderHoldTime, 3, 100, 10, "ms"),
+    /* 62 */ Choice("auto_answer", 14, g::kAutoAnswer, 176, 3),
+    /* 63 */ Plain("selcall_secondary_tx_address", 15, K::kSelcall, g::kSecondaryTxAddress),
+    /* 64 */ Then(Plain("selcall_primary_tx_address", 0, K::kSelcall, g::kPrimaryTxAddress),
+                  AfterEditor::kGroupNumberInTitle),
+    /* 65 */ Plain("selcall_own_address", 1, K::kSelcall, g::kOwnAddress),
+    /* 66 */ Plain("selcall_group_call_address", 2, K::kSelcall, g::kGroupCallAddress),
+    /* 67 */ Bits("group_digit_position", 3, g::kGroupDigitPosition, 0, 5, 1),
+    /* 68 */ Choice("tone_set", 4, g::kToneSet, 165, 6),
+    /* 69 */ Choice("tx_call_mode", 5, g::kTxCallMode, 173, 8),
+    /* 70 */ Choice("decode_mode", 6, g::kDecodeMode, 166, 7),
+    /* 71 */ Choice("acknowledge_type", 7, g::kAcknowledgeType, 168, 6),
+    /* 72 */ Choice("ring_pattern", 8, g::kRingPattern, 164, 8),
+    /* 73 */ Choice("status_mode", 9, g::kStatusMode, 169, 7),
+    /* 74 */ Choice("repeat_tone", 10, g::kRepeatTone, 167, 7),
+    /* 75 */ Choice("reset_mode", 11, g::kResetMode, 170, 7),
+    /* 76 */ Choice("call_memory", 12, g::kCallMemory, 167, 7),
+    /* 77 */ WithFlag(Choice("call_repeats", 13, g::kCallRepeats, 189, 4, K::kChoicePair), g::kRepeatFlag),
+    /* 78 */ Then(Frequency("tx_frequency", 0, c::kTxOffset, c::kTxLowBit, h::kTxPlanBase, true),
+                  AfterEditor::kChannelNumberInTitle),
+    /* 79 */ Frequency("rx_frequency", 1, c::kRxOffset, c::kRxLowBit, h::kRxPlanBase, false),
+    /* 80 */ Plain("selcall_default_tx_address", 2, K::kSelcall, c::kTxAddress),
+    /* 81 */ Plain("selcall_primary_rx_address", 3, K::kSelcall, c::kRxAddress),
+    /* 82 */ Plain("selcall_secondary_rx_address", 4, K::kSelcall, c::kRxSecondAddress),
+    /* 83 */ Directed("tx_sat_code", 5, K::kToneCode, c::kTxSat, true),
+    /* 84 */ Directed("rx_sat_code", 6, K::kToneCode, c::kRxSat, false),
+    /* 85 */ Choice("scan_mode", 7, c::kScanMode, 174, 8),
+    /* 86 */ Plain("display_digits", 8, K::kDisplayDigits, c::kDisplayDigits),
+    /* 87 */ Bits("group_number", 9, c::kGroupIndex, 1, 0, 1, {}, K::kChannelGroup),
+    /* 88 */ Bits("default_status", 10, c::kDefaultStatus, 0, 9, 1),
 }};
 
 }  // namespace
@@ -164,5 +189,26 @@ int PageOfField(int field) {
 }
 
 const FieldDescription& FieldAt(int field) { return kFields.at(static_cast<size_t>(field)); }
+
+std::vector<BitField> StoredBits(const FieldDescription& d) {
+  std::vector<BitField> bits{d.value};
+  for (const BitField& b : {d.flag, d.also[0], d.also[1]}) {
+    if (b.Present()) bits.push_back(b);
+  }
+  return bits;
+}
+
+std::vector<int> FieldsStoredIn(Record record, size_t at) {
+  std::vector<int> fields;
+  for (int f = 0; f < kFieldCount; ++f) {
+    for (const BitField& b : StoredBits(FieldAt(f))) {
+      if (b.record == record && b.BitsIn(at) != 0) {
+        fields.push_back(f);
+        break;
+      }
+    }
+  }
+  return fields;
+}
 
 }  // namespace pelkova

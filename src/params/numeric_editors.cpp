@@ -3,10 +3,8 @@
 
 #include <string>
 
-#include "params/field_codecs.h"
 #include "params/field_editors.h"
-#include "params/nearest.h"
-#include "platform/byte_order.h"
+#include "params/value_codecs.h"
 
 namespace pelkova {
 namespace {
@@ -14,34 +12,23 @@ namespace {
 constexpr int kNumberWidth = 5;
 constexpr int kTenthsWidth = 3;
 constexpr int kDigitCodeWidth = 4;
-// A typed number above this is more than any field can hold; it ends at the maximum.
-constexpr int64_t kLargestEntry = 65535;
-
-int64_t Limit(int64_t v, int min, int max) {
-  if (v > max) v = max;
-  if (v < min) v = min;
-  return v;
-}
 
 }  // namespace
 
 void ParameterEditors::ScaledByteEditor(int col, int row, int min, int max, double scale, uint8_t& byte,
                                         std::string_view unit) {
+  const StepsCodec codec{min, max, scale};
   if (byte < min) byte = static_cast<uint8_t>(min);
-  int64_t shown = Nearest(byte * scale);
   if (state_.EditPass) {
     WriteUnitColumn(col, row, unit);
-    std::string text = std::to_string(shown);
+    std::string text = codec.Format(byte);
     fields_.FieldInput(col, row, kNumberWidth, kDigits, text);
-    // Without a scale no entry can be turned back into a count.
-    if (state_.FieldChanged && scale > 0) {
-      const int64_t n = EnteredNumber(text);
-      const int64_t v = Limit(n > kLargestEntry ? max : Nearest(static_cast<double>(n) / scale), min, max);
-      byte = static_cast<uint8_t>(v);
-      shown = Nearest(byte * scale);
+    if (state_.FieldChanged) {
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) byte = static_cast<uint8_t>(entered.value);
     }
   }
-  ShowValue(col, row, std::to_string(shown), unit);
+  ShowValue(col, row, codec.Format(byte), unit);
 }
 
 void ParameterEditors::BitFieldEditor(int col, int row, int min, int max, int step, uint8_t mask, int shift,
@@ -56,57 +43,53 @@ void ParameterEditors::BitFieldEditor(int col, int row, int min, int max, int st
   if (field > mask) field = mask;
   // Also in the display pass: a value below the minimum is raised the first time it is shown.
   byte = static_cast<uint8_t>((byte & ~mask) | (field & mask));
-  ShowValue(col, row, std::to_string(((byte & mask) >> shift) * step), unit);
+  ShowValue(col, row, StepsCodec{min, max, static_cast<double>(step)}.Format((byte & mask) >> shift), unit);
 }
 
 void ParameterEditors::TenthsEditor(int col, int row, int min, int max, uint8_t mask, int shift, double scale,
                                     uint8_t& byte, std::string_view unit) {
-  int64_t raw = (byte & mask) >> shift;
+  const TenthsCodec codec{min, max, scale};
+  int raw = (byte & mask) >> shift;
   if (raw < min) raw = min;
-  double x = static_cast<double>(raw) * scale;
   if (state_.EditPass) {
     if (!state_.TemplateMode) WriteUnitColumn(col, row, unit);
-    std::string text = OneDecimal(x);
+    std::string text = codec.Format(raw);
     fields_.FieldInput(col, row, kTenthsWidth, kDigitsAndPoint, text);
-    const std::optional<double> entered = ReadDecimal(text);
     // An entry that is no number (two points) leaves the value as it was.
-    if (state_.FieldChanged && entered && scale > 0) {
-      double y = *entered / scale;
-      if (y > max) y = max;
-      if (y < min) y = min;
-      raw = Nearest(y);
-      x = y * scale;
+    if (state_.FieldChanged) {
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) raw = entered.value;
     }
   }
   byte = static_cast<uint8_t>((byte & ~mask) | ((raw << shift) & mask));
-  ShowValue(col, row, OneDecimal(x), unit);
+  ShowValue(col, row, codec.Format(raw), unit);
 }
 
-void ParameterEditors::WordNumberEditor(int col, int row, std::span<uint8_t> copy, size_t k) {
-  uint16_t value = ReadBig16(copy, k);
+void ParameterEditors::WordNumberEditor(int col, int row, std::span<uint8_t> copy, const BitField& field) {
+  const WordCodec codec;
   if (state_.EditPass) {
-    std::string text = std::to_string(value);
+    std::string text = codec.Format(field.Read(copy));
     fields_.FieldInput(col, row, kNumberWidth, kDigits, text);
     if (state_.FieldChanged) {
-      value = static_cast<uint16_t>(Limit(EnteredNumber(text), 0, 65535));
-      WriteBig16(copy, k, value);
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) field.Write(copy, entered.value);
     }
   }
-  ShowValue(col, row, std::to_string(value), {});
+  ShowValue(col, row, codec.Format(field.Read(copy)), {});
 }
 
-void ParameterEditors::DigitCodeEditor(int col, int row, std::span<uint8_t> copy, size_t k) {
-  uint16_t value = ReadBig16(copy, k);
+void ParameterEditors::DigitCodeEditor(int col, int row, std::span<uint8_t> copy, const BitField& field) {
+  const DigitCodeCodec codec;
   if (state_.EditPass) {
-    std::string text = DigitCodeText(value);
+    std::string text = codec.Format(field.Read(copy));
     fields_.FieldInput(col, row, kDigitCodeWidth, kDigits, text);
     // Passing over a code that holds no decimal digits keeps it.
     if (state_.FieldChanged) {
-      value = ReadDigitCode(text);
-      WriteBig16(copy, k, value);
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) field.Write(copy, entered.value);
     }
   }
-  windows_.WriteAt(col, row, kDigitCodeWidth, DigitCodeText(value));
+  windows_.WriteAt(col, row, kDigitCodeWidth, codec.Format(field.Read(copy)));
 }
 
 }  // namespace pelkova

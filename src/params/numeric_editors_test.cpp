@@ -201,12 +201,12 @@ TEST_F(NumericEditorTest, TheWordNumberIsBigEndianAndClampedTo16Bits) {
     h[2] = 0x12;
     h[3] = 0x34;
     state_.EditPass = false;
-    editors_.WordNumberEditor(kCol, 2, h, 2);
+    editors_.WordNumberEditor(kCol, 2, h, header::kRadioIdNumber);
     EXPECT_EQ(Text(kCol, 2, 9), "4660     ");
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type(c.keys, 2);
-    editors_.WordNumberEditor(kCol, 2, h, 2);
+    editors_.WordNumberEditor(kCol, 2, h, header::kRadioIdNumber);
     EXPECT_EQ(h[2], c.high) << c.shown;
     EXPECT_EQ(h[3], c.low) << c.shown;
     EXPECT_EQ(Text(kCol, 2, 9), c.shown);
@@ -235,12 +235,12 @@ TEST_F(NumericEditorTest, DigitCodesArePackedIntoNibbles) {
     WriteBig16(h, 4, c.stored);
     console_.Video().fill(Cell(0x0700, 'x'));
     state_.EditPass = false;
-    editors_.DigitCodeEditor(kCol, 0, h, 4);
+    editors_.DigitCodeEditor(kCol, 0, h, header::kPinCode);
     EXPECT_EQ(Text(kCol, 0, 5), std::string(c.before) + "x") << c.after;
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type(c.keys);
-    editors_.DigitCodeEditor(kCol, 0, h, 4);
+    editors_.DigitCodeEditor(kCol, 0, h, header::kPinCode);
     EXPECT_EQ(ReadBig16(h, 4), c.expected) << c.after;
     EXPECT_EQ(Text(kCol, 0, 4), c.after);
   }

@@ -9,7 +9,7 @@ namespace pelkova {
 namespace {
 
 template <typename Span>
-Span Record(Span bytes, size_t offset, size_t size) {
+Span RecordAt(Span bytes, size_t offset, size_t size) {
   if (offset + size > bytes.size()) return {};
   return bytes.subspan(offset, size);
 }
@@ -23,8 +23,8 @@ uint16_t UpdateNibble(uint16_t crc, uint8_t nibble) {
 
 ImageFault FindImageFault(std::span<const uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) return ImageFault::kCutShort;
-  const int channels = bytes[header::kChannelCount];
-  const int groups = bytes[header::kGroupCount];
+  const int channels = header::kChannelCount.Read(bytes);
+  const int groups = header::kGroupCount.Read(bytes);
   if (channels < kMinChannels) return ImageFault::kChannelCount;
   if (groups < kMinGroups || groups > static_cast<int>(kMaxGroups)) return ImageFault::kGroupCount;
   if (TotalSizeFor(channels, groups) > bytes.size()) return ImageFault::kCutShort;
@@ -35,15 +35,15 @@ size_t RadioImage::ImageSize() const {
   return std::min(TotalSizeFor(ChannelCount(), GroupCount()), kImageBufferSize) - kChecksumSize;
 }
 
-std::span<uint8_t> RadioImage::Group(int g) { return Record(Bytes(), GroupOffset(g), kGroupSize); }
-std::span<const uint8_t> RadioImage::Group(int g) const { return Record(Bytes(), GroupOffset(g), kGroupSize); }
-std::span<uint8_t> RadioImage::Channel(int c) { return Record(Bytes(), ChannelOffset(c), kChannelSize); }
-std::span<const uint8_t> RadioImage::Channel(int c) const { return Record(Bytes(), ChannelOffset(c), kChannelSize); }
+std::span<uint8_t> RadioImage::Group(int g) { return RecordAt(Bytes(), GroupOffset(g), kGroupSize); }
+std::span<const uint8_t> RadioImage::Group(int g) const { return RecordAt(Bytes(), GroupOffset(g), kGroupSize); }
+std::span<uint8_t> RadioImage::Channel(int c) { return RecordAt(Bytes(), ChannelOffset(c), kChannelSize); }
+std::span<const uint8_t> RadioImage::Channel(int c) const { return RecordAt(Bytes(), ChannelOffset(c), kChannelSize); }
 
 uint16_t ImageChecksum(std::span<const uint8_t> data) {
   uint16_t crc = 0;
   for (size_t i = 0; i < data.size(); ++i) {
-    const uint8_t d = i == header::kPowerOnChannel ? 0 : data[i];
+    const uint8_t d = i == header::kPowerOnChannel.offset ? 0 : data[i];
     crc = UpdateNibble(crc, d & 0x0F);
     crc = UpdateNibble(crc, d >> 4);
   }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "params/working_copies.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
@@ -31,8 +30,8 @@ TEST(RadioImageTest, AFreshImageHoldsOneChannelAndOneGroup) {
   EXPECT_EQ(working.WorkingHeader[9], 0x80);
   EXPECT_EQ(working.WorkingHeader[26], 0x02);
   EXPECT_EQ(working.WorkingGroup[24], 0xF0);
-  EXPECT_EQ(Read12(working.WorkingChannel, 2), 0xFFF);
-  EXPECT_EQ(Read12(working.WorkingChannel, 6), 0xFFF);
+  EXPECT_EQ(channel::kTxOffset.Read(working.WorkingChannel), 0xFFF);
+  EXPECT_EQ(channel::kRxOffset.Read(working.WorkingChannel), 0xFFF);
   EXPECT_EQ(image[8], 0);  // the image header itself is cleared; the working header carries the defaults
   EXPECT_EQ(working.CurrentGroupNumber, 1);
   EXPECT_EQ(working.CurrentChannelNumber, 1);
@@ -44,13 +43,13 @@ TEST(RadioImageTest, AFreshImageHoldsOneChannelAndOneGroup) {
 
 TEST(RadioImageTest, OnlyBytesBelowSCountAndByte15CountsAsZero) {
   RadioImage image;
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 1;
+  image[header::kGroupCount.offset] = 1;
   image.ComputeChecksum(true);
   const uint16_t fresh = image.StoredChecksum();
   EXPECT_TRUE(image.ComputeChecksum(false));
 
-  image[header::kPowerOnChannel] = 0x37;
+  image[header::kPowerOnChannel.offset] = 0x37;
   EXPECT_TRUE(image.ComputeChecksum(false));
   for (size_t i : {size_t{0}, size_t{14}, size_t{16}, size_t{79}}) {
     RadioImage changed = image;
@@ -64,17 +63,17 @@ TEST(RadioImageTest, OnlyBytesBelowSCountAndByte15CountsAsZero) {
 
 TEST(RadioImageTest, SizesFollowTheCounts) {
   RadioImage image;
-  image[header::kGroupCount] = 1;
-  image[header::kChannelCount] = 120;
+  image[header::kGroupCount.offset] = 1;
+  image[header::kChannelCount.offset] = 120;
   EXPECT_EQ(image.TotalSize(), 1986u);
-  image[header::kChannelCount] = 121;
+  image[header::kChannelCount.offset] = 121;
   EXPECT_EQ(image.TotalSize(), 2002u);
 }
 
 TEST(RadioImageTest, DamagedCountsNeverReachPastTheBuffer) {
   RadioImage image;
-  image[header::kGroupCount] = 255;
-  image[header::kChannelCount] = 255;
+  image[header::kGroupCount.offset] = 255;
+  image[header::kChannelCount.offset] = 255;
   EXPECT_LE(image.TotalSize(), kImageBufferSize);
   image.ComputeChecksum(true);  // must stay inside the buffer
   EXPECT_TRUE(image.Channel(254).empty());
@@ -111,8 +110,8 @@ TEST(ImageFaultTest, CountsInRangeAndAnImageWithinTheBytesThereAre) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes(std::max<size_t>(c.size, kHeaderSize), c.fill);
-    bytes[header::kChannelCount] = static_cast<uint8_t>(c.channels);
-    bytes[header::kGroupCount] = static_cast<uint8_t>(c.groups);
+    bytes[header::kChannelCount.offset] = static_cast<uint8_t>(c.channels);
+    bytes[header::kGroupCount.offset] = static_cast<uint8_t>(c.groups);
     bytes.resize(c.size);
     EXPECT_EQ(FindImageFault(bytes), c.fault);
   }
@@ -121,8 +120,8 @@ TEST(ImageFaultTest, CountsInRangeAndAnImageWithinTheBytesThereAre) {
 
 TEST(ImageFaultTest, TheChecksumIsNotLookedAt) {
   RadioImage image;
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
+  image[header::kChannelCount.offset] = 1;
+  image[header::kGroupCount.offset] = 1;
   image.ComputeChecksum(true);
   image[image.ImageSize()] ^= 0xFF;
   ASSERT_FALSE(image.ComputeChecksum(false));

@@ -10,9 +10,9 @@ namespace {
 
 class RecordEditorTest : public testing::EditorTest {
  protected:
-  uint8_t& PowerOn() { return working_.WorkingHeader[header::kPowerOnChannel]; }
-  bool Save() const { return (working_.WorkingHeader[header::kOptions26] & 0x02) != 0; }
-  uint8_t& GroupByte() { return working_.WorkingChannel[channel::kGroupAndStatus]; }
+  uint8_t& PowerOn() { return working_.WorkingHeader[header::kPowerOnChannel.offset]; }
+  bool Save() const { return (working_.WorkingHeader[header::kPowerOnSave.offset] & 0x02) != 0; }
+  uint8_t& GroupByte() { return working_.WorkingChannel[channel::kGroupIndex.offset]; }
 };
 
 TEST_F(RecordEditorTest, ThePowerOnChannelIsAChannelOfTheImageOrSave) {
@@ -33,16 +33,16 @@ TEST_F(RecordEditorTest, ThePowerOnChannelIsAChannelOfTheImageOrSave) {
       {"Esc", Keys("4", key::kEsc), 1, false, "2   "},
   };
   for (const Case& c : cases) {
-    image_[header::kChannelCount] = 5;
+    image_[header::kChannelCount.offset] = 5;
     PowerOn() = 1;
-    working_.WorkingHeader[header::kOptions26] = 0xF1;
+    working_.WorkingHeader[header::kPowerOnSave.offset] = 0xF1;
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type(c.keys, 4);
     editors_.PowerOnChannelEditor(kCol, 4);
     EXPECT_EQ(PowerOn(), c.channel) << c.name;
     EXPECT_EQ(Save(), c.save) << c.name;
-    EXPECT_EQ(working_.WorkingHeader[header::kOptions26] & ~0x02, 0xF1) << c.name;
+    EXPECT_EQ(working_.WorkingHeader[header::kPowerOnSave.offset] & ~0x02, 0xF1) << c.name;
     EXPECT_EQ(Text(kCol, 4, 4), c.shown) << c.name;
   }
 }
@@ -60,9 +60,9 @@ TEST_F(RecordEditorTest, TheDisplayPassNormalisesThePowerOnChannel) {
       {7, true, 0, "Save"},
   };
   for (const Case& c : cases) {
-    image_[header::kChannelCount] = 5;
+    image_[header::kChannelCount.offset] = 5;
     PowerOn() = c.channel;
-    working_.WorkingHeader[header::kOptions26] = c.save ? 0x02 : 0x00;
+    working_.WorkingHeader[header::kPowerOnSave.offset] = c.save ? 0x02 : 0x00;
     editors_.PowerOnChannelEditor(kCol, 4);
     EXPECT_EQ(PowerOn(), c.channel_after) << c.shown;
     EXPECT_EQ(Save(), c.save) << c.shown;
@@ -71,8 +71,8 @@ TEST_F(RecordEditorTest, TheDisplayPassNormalisesThePowerOnChannel) {
 }
 
 TEST_F(RecordEditorTest, AnImageWithoutChannelsStillOffersChannel1) {
-  image_[header::kChannelCount] = 0;
-  working_.WorkingHeader[header::kOptions26] = 0;
+  image_[header::kChannelCount.offset] = 0;
+  working_.WorkingHeader[header::kPowerOnSave.offset] = 0;
   state_.EditPass = true;
   Type(Keys("3"), 4);
   editors_.PowerOnChannelEditor(kCol, 4);
@@ -81,7 +81,7 @@ TEST_F(RecordEditorTest, AnImageWithoutChannelsStillOffersChannel1) {
 }
 
 TEST_F(RecordEditorTest, TheGroupIsShownOneBasedAndKeepsTheStatusDigit) {
-  working_.WorkingHeader[header::kGroupCount] = 3;
+  working_.WorkingHeader[header::kGroupCount.offset] = 3;
   GroupByte() = 0x31;
   editors_.ChannelGroupEditor(kCol, 9);
   EXPECT_EQ(Text(kCol, 9, 9), "2        ");
@@ -99,7 +99,7 @@ TEST_F(RecordEditorTest, TheGroupIsShownOneBasedAndKeepsTheStatusDigit) {
 }
 
 TEST_F(RecordEditorTest, AGroupNumberIsClampedToTheGroupsThereAre) {
-  working_.WorkingHeader[header::kGroupCount] = 3;
+  working_.WorkingHeader[header::kGroupCount.offset] = 3;
   GroupByte() = 0x70;
   state_.EditPass = true;
   Type(Keys("9"), 9);
@@ -112,12 +112,12 @@ TEST_F(RecordEditorTest, AGroupNumberIsClampedToTheGroupsThereAre) {
 }
 
 TEST_F(RecordEditorTest, NamingTheSameGroupKeepsTheEditedWorkingGroup) {
-  working_.WorkingHeader[header::kGroupCount] = 3;
+  working_.WorkingHeader[header::kGroupCount.offset] = 3;
   working_.CurrentGroupNumber = 2;
   GroupByte() = 0x01;
   state_.EditPass = true;
   for (const std::string_view typed : {"02", "7"}) {  // the same group, or one clamped to it
-    working_.WorkingHeader[header::kGroupCount] = typed == "7" ? 2 : 3;
+    working_.WorkingHeader[header::kGroupCount.offset] = typed == "7" ? 2 : 3;
     Type(Keys(typed), 9);
     editors_.ChannelGroupEditor(kCol, 9);
     EXPECT_EQ(GroupByte(), 0x01) << typed;
@@ -128,7 +128,7 @@ TEST_F(RecordEditorTest, NamingTheSameGroupKeepsTheEditedWorkingGroup) {
 }
 
 TEST_F(RecordEditorTest, TheSixteenthGroupKeepsItsNumber) {
-  working_.WorkingHeader[header::kGroupCount] = 16;
+  working_.WorkingHeader[header::kGroupCount.offset] = 16;
   GroupByte() = 0x5F;
   editors_.ChannelGroupEditor(kCol, 9);
   EXPECT_EQ(Text(kCol, 9, 9), "16       ");
@@ -143,7 +143,7 @@ TEST_F(RecordEditorTest, TheSixteenthGroupKeepsItsNumber) {
 }
 
 TEST_F(RecordEditorTest, EscKeepsTheGroup) {
-  working_.WorkingHeader[header::kGroupCount] = 3;
+  working_.WorkingHeader[header::kGroupCount.offset] = 3;
   GroupByte() = 0x00;
   state_.EditPass = true;
   Type(Keys("2", key::kEsc), 9);

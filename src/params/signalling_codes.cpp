@@ -2,12 +2,14 @@
 
 #include "params/field_codecs.h"
 #include "params/nearest.h"
+#include "platform/files/dos_path.h"
 
 namespace pelkova {
 namespace {
 
 constexpr double kToneUnit = 0.0000015872;
-constexpr uint8_t kAddressOffByte = 0xF0;
+constexpr std::string_view kNonStandard1Text = "No.std1";
+constexpr std::string_view kNonStandard2Text = "No.std2";
 constexpr double kHighestTypedTone = 300.0;  // hertz; an entry from here on is no tone
 
 }  // namespace
@@ -35,29 +37,21 @@ uint8_t SelcallDigit(char c) {
   return at == std::string_view::npos ? kEmptyDigit : static_cast<uint8_t>(at);
 }
 
-std::string FormatSelcall(std::span<const uint8_t> bytes, size_t k) {
-  if (bytes[k] >= kAddressOffByte) return "OFF";
-  const uint8_t digits[kSelcallLength] = {
-      static_cast<uint8_t>(bytes[k] >> 4),     static_cast<uint8_t>(bytes[k] & 0x0F),
-      static_cast<uint8_t>(bytes[k + 1] >> 4), static_cast<uint8_t>(bytes[k + 1] & 0x0F),
-      static_cast<uint8_t>(bytes[k + 2] >> 4)};
+std::string FormatSelcall(int address) {
   std::string text;
-  for (const uint8_t d : digits) text.push_back(kSelcallDigits[d]);
-  return text;
+  for (int shift = 4 * (kSelcallLength - 1); shift >= 0; shift -= 4) {
+    text.push_back(kSelcallDigits[(address >> shift) & 0x0F]);
+  }
+  return text.front() == kSelcallDigits[kEmptyDigit] ? "OFF" : text;
 }
 
-void StoreSelcall(std::string_view entry, std::span<uint8_t> bytes, size_t k) {
-  if (entry.empty() || entry == "OFF") {
-    bytes[k] = 0xFF;
-    bytes[k + 1] = 0xFF;
-    bytes[k + 2] |= 0xF0;
-    return;
+int ReadSelcall(std::string_view entry) {
+  if (entry.empty() || entry == "OFF") return kSelcallOff;
+  int address = 0;
+  for (size_t i = 0; i < kSelcallLength; ++i) {
+    address = address << 4 | (i < entry.size() ? SelcallDigit(entry[i]) : kEmptyDigit);
   }
-  uint8_t d[kSelcallLength];
-  for (size_t i = 0; i < kSelcallLength; ++i) d[i] = i < entry.size() ? SelcallDigit(entry[i]) : kEmptyDigit;
-  bytes[k] = static_cast<uint8_t>(d[0] << 4 | d[1]);
-  bytes[k + 1] = static_cast<uint8_t>(d[2] << 4 | d[3]);
-  bytes[k + 2] = static_cast<uint8_t>(d[4] << 4 | (bytes[k + 2] & 0x0F));
+  return address;
 }
 
 std::string FormatDisplayDigits(uint8_t byte) {
@@ -100,9 +94,9 @@ std::string FormatToneCode(uint16_t code) {
     case ToneKind::kDcs:
       return "DCS " + std::string(DcsTable[code]);
     case ToneKind::kNonStandard1:
-      return "No.std1";
+      return std::string(kNonStandard1Text);
     case ToneKind::kNonStandard2:
-      return "No.std2";
+      return std::string(kNonStandard2Text);
     case ToneKind::kCtcss:
       return ToneNotation(SnapToStandardTone(DividerTone(code)));
     case ToneKind::kOff:
@@ -123,6 +117,10 @@ std::string ReportToneColumns(uint16_t transmit, uint16_t receive) {
 }
 
 ToneEntry ReadToneCodeEntry(std::string_view entry) {
+  entry = TrimBlanks(entry);
+  if (EqualIgnoringCase(entry, kNonStandard1Text)) return {true, kNonStandard1};
+  if (EqualIgnoringCase(entry, kNonStandard2Text)) return {true, kNonStandard2};
+
   // A name: the tones without one would otherwise match the empty entry.
   if (!entry.empty()) {
     for (size_t i = 1; i <= kStandardTones; ++i) {

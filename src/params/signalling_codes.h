@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,20 +14,20 @@ namespace pelkova {
 
 inline constexpr std::string_view kSelcallDigits = "0123456789ABCDE-";
 inline constexpr uint8_t kEmptyDigit = 15;
-inline constexpr size_t kSelcallBytes = 3;
 inline constexpr int kSelcallLength = 5;
+// An address as its field holds it (image_layout.h): five digits, the first
+// in the highest nibble. Off, every digit is empty.
+inline constexpr int kSelcallOff = 0xFFFFF;
 
 // The digit of a character of kSelcallDigits; any other character is an empty digit.
 uint8_t SelcallDigit(char c);
 
-// The address of the three bytes at k: "OFF" when its first digit is empty,
-// else its five digit characters.
-std::string FormatSelcall(std::span<const uint8_t> bytes, size_t k);
-// Stores an entry at k: "OFF" or nothing switches the address off (FF FF Fx),
-// otherwise each of the five positions gets the digit of its character, and
-// an empty digit where the entry has no character or one outside the set.
-// The low nibble of byte k+2 belongs to another field and is kept.
-void StoreSelcall(std::string_view entry, std::span<uint8_t> bytes, size_t k);
+// "OFF" when the first digit is empty, else the five digit characters.
+std::string FormatSelcall(int address);
+// "OFF" or nothing is off; otherwise each of the five positions gets the
+// digit of its character, and an empty digit where the entry has no
+// character or one outside the set.
+int ReadSelcall(std::string_view entry);
 
 // Two digit characters, the high nibble first.
 std::string FormatDisplayDigits(uint8_t byte);
@@ -69,7 +68,9 @@ std::string FormatToneCode(uint16_t code);
 std::string ReportToneColumns(uint16_t transmit, uint16_t receive);
 
 // What an entry in the tone code field means: a standard tone by name or
-// in hertz, D and a DCS code, off, 1 or 2 for the non-standard codes.
+// in hertz, D and a DCS code, off, 1 or 2 for the non-standard codes. Blanks
+// around the entry do not count, and every code is also taken in the form
+// FormatToneCode shows it.
 struct ToneEntry {
   bool valid;
   uint16_t code;

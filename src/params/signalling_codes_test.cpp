@@ -4,10 +4,13 @@
 
 #include <array>
 
+#include "params/image_layout.h"
+
 namespace pelkova {
 namespace {
 
 using Bytes = std::array<uint8_t, 3>;
+constexpr BitField kAddress = Spanning(Record::kChannel, 0, 3, channel::kAddressMask);
 
 TEST(SelcallTest, AddressesShowFiveDigitsOrOff) {
   struct Case {
@@ -18,7 +21,7 @@ TEST(SelcallTest, AddressesShowFiveDigitsOrOff) {
       {{0x12, 0x34, 0x5A}, "12345"}, {{0xF0, 0x00, 0x00}, "OFF"},   {{0xFF, 0xFF, 0xF3}, "OFF"},
       {{0xEF, 0xFF, 0xF0}, "E----"}, {{0xAB, 0xCD, 0xE7}, "ABCDE"}, {{0x00, 0x00, 0x0F}, "00000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatSelcall(c.bytes, 0), c.shown) << c.shown;
+  for (const Case& c : cases) EXPECT_EQ(FormatSelcall(kAddress.Read(c.bytes)), c.shown) << c.shown;
 }
 
 TEST(SelcallTest, EntriesStoreADigitPerPositionAndKeepTheLowNibble) {
@@ -42,17 +45,18 @@ TEST(SelcallTest, EntriesStoreADigitPerPositionAndKeepTheLowNibble) {
   };
   for (const Case& c : cases) {
     Bytes bytes = c.before;
-    StoreSelcall(c.entry, bytes, 0);
+    kAddress.Write(bytes, ReadSelcall(c.entry));
     EXPECT_EQ(bytes, c.after) << c.entry;
-    EXPECT_EQ(FormatSelcall(bytes, 0), c.shown) << c.entry;
+    EXPECT_EQ(FormatSelcall(kAddress.Read(bytes)), c.shown) << c.entry;
   }
 }
 
 TEST(SelcallTest, TheAddressMayStandAnywhereInARecord) {
   std::array<uint8_t, 6> record{0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x0E};
-  StoreSelcall("987", record, 3);
+  constexpr BitField kLater = Spanning(Record::kChannel, 3, 3, channel::kAddressMask);
+  kLater.Write(record, ReadSelcall("987"));
   EXPECT_EQ(record, (std::array<uint8_t, 6>{0xAA, 0xBB, 0xCC, 0x98, 0x7F, 0xFE}));
-  EXPECT_EQ(FormatSelcall(record, 3), "987--");
+  EXPECT_EQ(FormatSelcall(kLater.Read(record)), "987--");
 }
 
 TEST(DisplayDigitsTest, TwoDigitsHighNibbleFirst) {
@@ -158,6 +162,9 @@ TEST(ToneCodeTest, EntriesAndTheCodesTheyStore) {
       // Off, and the two non-standard codes.
       {"O", true, 0},        {"", true, 0},         {"OFF", true, 0},     {"ON", true, 0},
       {"1", true, 101},      {"2", true, 102},      {"3", false, 0},      {"QQ", false, 0},
+      // Every code as it is shown, blanks around it included.
+      {" 67.0", true, 940},  {"OFF  ", true, 0},    {"NO.STD1", true, 101}, {"No.std2", true, 102},
+      {"NO.STD", false, 0},
   };
   for (const Case& c : cases) {
     const ToneEntry entry = ReadToneCodeEntry(c.entry);

@@ -10,6 +10,7 @@
 #include "forms/field_input.h"
 #include "forms/message_box.h"
 #include "messages/message_store.h"
+#include "params/image_layout.h"
 #include "params/working_copies.h"
 #include "windows/edit_state.h"
 #include "windows/window_manager.h"
@@ -24,8 +25,8 @@ class SignallingEditors {
   SignallingEditors(WindowManager& windows, FieldEditors& fields, MessageBoxes& boxes, const MessageStore& messages,
                     EditState& state, WorkingCopies& working);
 
-  // The selcall address in the three bytes at k of a working copy.
-  void SelcallAddressEditor(int col, int row, std::span<uint8_t> copy, size_t k);
+  // The selcall address of field in a working copy.
+  void SelcallAddressEditor(int col, int row, std::span<uint8_t> copy, const BitField& field);
   // The two display digits of a channel byte.
   void DisplayDigitsEditor(int col, int row, uint8_t& byte);
   // The transmit or receive tone code of the working channel. An entry that

@@ -6,20 +6,19 @@
 #include <vector>
 
 #include "params/editor_test_fixture.h"
-#include "platform/byte_order.h"
 
 namespace pelkova {
 namespace {
 
 class SignallingEditorTest : public testing::EditorTest {
  protected:
-  uint16_t Code(size_t at) const { return Read12(working_.WorkingChannel, at); }
+  int Code(const BitField& code) const { return code.Read(working_.WorkingChannel); }
   void SetCodes(uint16_t transmit, uint16_t receive) {
     ChannelRecord& ch = working_.WorkingChannel;
-    ch[channel::kTxSat] = 0xA0;
-    ch[channel::kRxSat] = 0xC0;  // the low bits and the scan mode
-    Write12(ch, channel::kTxSat, transmit);
-    Write12(ch, channel::kRxSat, receive);
+    ch[channel::kTxSat.offset] = 0xA0;
+    ch[channel::kRxSat.offset] = 0xC0;  // the low bits and the scan mode
+    channel::kTxSat.Write(ch, transmit);
+    channel::kRxSat.Write(ch, receive);
   }
   // The message box's first text row.
   std::string BoxText() const { return console_.Text(14, 10, 20); }
@@ -44,12 +43,12 @@ TEST_F(SignallingEditorTest, SelcallEntriesAreStoredAndShownAgain) {
     ch[0] = 0x12;
     ch[1] = 0x34;
     ch[2] = 0x57;
-    signalling_.SelcallAddressEditor(kCol, 2, ch, 0);
+    signalling_.SelcallAddressEditor(kCol, 2, ch, channel::kTxAddress);
     EXPECT_EQ(Text(kCol, 2, 5), "12345");
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type(c.keys, 2);
-    signalling_.SelcallAddressEditor(kCol, 2, ch, 0);
+    signalling_.SelcallAddressEditor(kCol, 2, ch, channel::kTxAddress);
     EXPECT_EQ(ch[0], c.bytes[0]) << c.shown;
     EXPECT_EQ(ch[1], c.bytes[1]) << c.shown;
     EXPECT_EQ(ch[2], c.bytes[2]) << c.shown;
@@ -72,7 +71,7 @@ TEST_F(SignallingEditorTest, DisplayDigits) {
       {Keys("3", key::kEsc), 0x15, "15"},
   };
   for (const Case& c : cases) {
-    uint8_t& byte = working_.WorkingChannel[channel::kDisplayDigits];
+    uint8_t& byte = working_.WorkingChannel[channel::kDisplayDigits.offset];
     byte = 0x15;
     state_.EditPass = false;
     signalling_.DisplayDigitsEditor(kCol, 8, byte);
@@ -95,8 +94,8 @@ TEST_F(SignallingEditorTest, TheDisplayPassShowsBothToneCodes) {
   EXPECT_EQ(Text(kCol, 6, 7), "DCS 032");
   EXPECT_EQ(Code(channel::kTxSat), 940);
   EXPECT_EQ(Code(channel::kRxSat), 5);
-  EXPECT_EQ(working_.WorkingChannel[channel::kTxSat] & 0xF0, 0xA0);
-  EXPECT_EQ(working_.WorkingChannel[channel::kRxSat] & 0xF0, 0xC0);
+  EXPECT_EQ(working_.WorkingChannel[channel::kTxSat.offset] & 0xF0, 0xA0);
+  EXPECT_EQ(working_.WorkingChannel[channel::kRxSat.offset] & 0xF0, 0xC0);
 }
 
 TEST_F(SignallingEditorTest, ToneCodeEntries) {
@@ -117,6 +116,7 @@ TEST_F(SignallingEditorTest, ToneCodeEntries) {
       {Keys("\b\b\b\b\b\b\b"), true, 0, 1, "OFF    "},
       {Keys("1"), true, 101, 1, "No.std1"},
       {Keys("2"), false, 940, 102, "No.std2"},
+      {Keys("no.std2"), false, 940, 102, "No.std2"},
       {Keys("67", key::kEsc), true, 940, 1, " 67.0  "},
   };
   for (const Case& c : cases) {
@@ -128,8 +128,8 @@ TEST_F(SignallingEditorTest, ToneCodeEntries) {
     signalling_.ToneCodeEditor(kCol, row, c.transmit);
     EXPECT_EQ(Code(channel::kTxSat), c.transmit_after) << c.shown;
     EXPECT_EQ(Code(channel::kRxSat), c.receive_after) << c.shown;
-    EXPECT_EQ(working_.WorkingChannel[channel::kTxSat] & 0xF0, 0xA0) << c.shown;
-    EXPECT_EQ(working_.WorkingChannel[channel::kRxSat] & 0xF0, 0xC0) << c.shown;
+    EXPECT_EQ(working_.WorkingChannel[channel::kTxSat.offset] & 0xF0, 0xA0) << c.shown;
+    EXPECT_EQ(working_.WorkingChannel[channel::kRxSat.offset] & 0xF0, 0xC0) << c.shown;
     EXPECT_EQ(Text(kCol, row, 7), c.shown);
   }
 }

@@ -5,7 +5,7 @@
 
 #include "params/field_codecs.h"
 #include "params/field_editors.h"
-#include "platform/byte_order.h"
+#include "params/value_codecs.h"
 
 namespace pelkova {
 namespace {
@@ -15,47 +15,45 @@ constexpr int kGroupToneWidth = 4;
 
 }  // namespace
 
-void ParameterEditors::HeaderToneEditor(int col, int row, std::span<uint8_t> copy, size_t k,
+void ParameterEditors::HeaderToneEditor(int col, int row, std::span<uint8_t> copy, const BitField& field,
                                         std::string_view unit) {
-  uint16_t v = Read12(copy, k);
+  const HeaderToneCodec codec;
+  int v = field.Read(copy);
   if (v < kLowestHeaderToneDivider) v = kLowestHeaderToneDivider;
   if (state_.EditPass) {
     if (!state_.TemplateMode) WriteUnitColumn(col, row, unit);
-    std::string text = ToneNotation(HeaderToneTenths(v));
+    std::string text = codec.Format(v);
     fields_.FieldInput(col, row, kHeaderToneWidth, kDigitsAndPoint, text);
     // Tenths of a hertz are coarser than the divider: re-reading an entry
     // left as it was would move the divider.
     if (state_.FieldChanged) {
-      int f = ReadToneEntry(text);
-      if (f > kHighestHeaderTone) f = kHighestHeaderTone;
-      if (f < kLowestHeaderTone) f = kLowestHeaderTone;
-      v = HeaderToneDivider(f);
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) v = entered.value;
     }
   }
-  ShowValue(col, row, ToneNotation(HeaderToneTenths(v)), unit);
-  Write12(copy, k, v);
+  ShowValue(col, row, codec.Format(v), unit);
+  field.Write(copy, v);
 }
 
-void ParameterEditors::GroupToneEditor(int col, int row, std::span<uint8_t> copy, size_t k,
+void ParameterEditors::GroupToneEditor(int col, int row, std::span<uint8_t> copy, const BitField& field,
                                        std::string_view unit) {
-  uint16_t v = Read12(copy, k);
+  const GroupToneCodec codec;
+  int v = field.Read(copy);
   if (v == 0) v = kHighestGroupToneDivider;
   if (v < kLowestGroupToneDivider) v = kLowestGroupToneDivider;
   if (state_.EditPass) {
     if (!state_.TemplateMode) WriteUnitColumn(col, row, unit);
-    std::string text = std::to_string(GroupToneHertz(v));
+    std::string text = codec.Format(v);
     fields_.FieldInput(col, row, kGroupToneWidth, kDigits, text);
-    const int64_t n = EnteredNumber(text);
     // A tone outside the range keeps the stored divider itself, not one
     // recomputed from the rounded tone.
-    if (state_.FieldChanged && n >= kLowestGroupTone && n <= kHighestGroupTone) {
-      v = GroupToneDivider(static_cast<int>(n));
-      if (v < kLowestGroupToneDivider) v = kLowestGroupToneDivider;
-      if (v > kHighestGroupToneDivider) v = kHighestGroupToneDivider;
+    if (state_.FieldChanged) {
+      const Parsed entered = codec.Parse(text);
+      if (entered.Accepted()) v = entered.value;
     }
   }
-  ShowValue(col, row, std::to_string(GroupToneHertz(v)), unit);
-  Write12(copy, k, v);
+  ShowValue(col, row, codec.Format(v), unit);
+  field.Write(copy, v);
 }
 
 }  // namespace pelkova

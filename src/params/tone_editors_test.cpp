@@ -17,8 +17,8 @@ TEST_F(ToneEditorTest, AHeaderToneBelowTheLowestDividerIsRaisedWhenShown) {
   ImageHeader& h = working_.WorkingHeader;
   h[kToneAt] = 0xA0;
   h[kToneAt + 1] = 0x00;
-  editors_.HeaderToneEditor(kCol, 2, h, kToneAt, "Hz");
-  EXPECT_EQ(Read12(h, kToneAt), 251);
+  editors_.HeaderToneEditor(kCol, 2, h, header::kRepeaterAccessTone, "Hz");
+  EXPECT_EQ(header::kRepeaterAccessTone.Read(h), 251);
   EXPECT_EQ(h[kToneAt] & 0xF0, 0xA0);
   EXPECT_EQ(Text(kCol, 2, 9), "250.0 Hz ");
 }
@@ -44,8 +44,8 @@ TEST_F(ToneEditorTest, HeaderTonesAreTypedInHertz) {
     h[kToneAt + 1] = 0xE8;
     state_.EditPass = true;
     Type(c.keys, 2);
-    editors_.HeaderToneEditor(kCol, 2, h, kToneAt, "Hz");
-    EXPECT_EQ(Read12(h, kToneAt), c.divider) << c.name;
+    editors_.HeaderToneEditor(kCol, 2, h, header::kRepeaterAccessTone, "Hz");
+    EXPECT_EQ(header::kRepeaterAccessTone.Read(h), c.divider) << c.name;
     EXPECT_EQ(h[kToneAt] & 0xF0, 0xA0) << c.name;
     EXPECT_EQ(Text(kCol, 2, 9), c.shown) << c.name;
     EXPECT_TRUE(state_.FieldChanged) << c.name;
@@ -60,8 +60,8 @@ TEST_F(ToneEditorTest, AHeaderToneLeftAsItWasKeepsItsDivider) {
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type({last}, 2);
-    editors_.HeaderToneEditor(kCol, 2, h, kToneAt, "Hz");
-    EXPECT_EQ(Read12(h, kToneAt), 1000) << +last;
+    editors_.HeaderToneEditor(kCol, 2, h, header::kRepeaterAccessTone, "Hz");
+    EXPECT_EQ(header::kRepeaterAccessTone.Read(h), 1000) << +last;
     EXPECT_EQ(Text(kCol, 2, 9), " 62.9 Hz ") << +last;
   }
 }
@@ -71,7 +71,7 @@ TEST_F(ToneEditorTest, TheHeaderToneIsTypedInFrontOfItsUnit) {
   WriteBig16(h, kToneAt, 939);
   state_.EditPass = true;
   Type(Keys("7"), 2);
-  editors_.HeaderToneEditor(kCol, 2, h, kToneAt, "Hz");
+  editors_.HeaderToneEditor(kCol, 2, h, header::kRepeaterAccessTone, "Hz");
   ASSERT_EQ(frames_.size(), 2u);
   EXPECT_EQ(frames_[0], "  67.0  Hz  ");
   EXPECT_EQ(frames_[1], " 7      Hz  ");
@@ -84,10 +84,10 @@ TEST_F(ToneEditorTest, TemplateModeWritesNoUnitColumn) {
   state_.EditPass = true;
   state_.TemplateMode = true;
   Type({key::kEnter}, 2);
-  editors_.HeaderToneEditor(kCol, 2, h, kToneAt, "Hz");
+  editors_.HeaderToneEditor(kCol, 2, h, header::kRepeaterAccessTone, "Hz");
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0], "\xAF 67.0      ");
-  EXPECT_EQ(Read12(h, kToneAt), 939);
+  EXPECT_EQ(header::kRepeaterAccessTone.Read(h), 939);
 }
 
 TEST_F(ToneEditorTest, TheGroupToneIsNormalisedWhenShown) {
@@ -105,11 +105,11 @@ TEST_F(ToneEditorTest, TheGroupToneIsNormalisedWhenShown) {
   };
   for (const Case& c : cases) {
     GroupRecord& g = working_.WorkingGroup;
-    g[group::kAlertToneDivider] = 0x50;
-    Write12(g, group::kAlertToneDivider, c.stored);
+    g[group::kAlertToneDivider.offset] = 0x50;
+    group::kAlertToneDivider.Write(g, c.stored);
     editors_.GroupToneEditor(kCol, 8, g, group::kAlertToneDivider, "Hz");
-    EXPECT_EQ(Read12(g, group::kAlertToneDivider), c.normalised) << c.stored;
-    EXPECT_EQ(g[group::kAlertToneDivider] & 0xF0, 0x50) << c.stored;
+    EXPECT_EQ(group::kAlertToneDivider.Read(g), c.normalised) << c.stored;
+    EXPECT_EQ(g[group::kAlertToneDivider.offset] & 0xF0, 0x50) << c.stored;
     EXPECT_EQ(Text(kCol, 8, 9), c.shown) << c.stored;
   }
 }
@@ -134,12 +134,12 @@ TEST_F(ToneEditorTest, GroupTonesAreTypedInHertzAndOutOfRangeEntriesKeepTheOldTo
   };
   for (const Case& c : cases) {
     GroupRecord& g = working_.WorkingGroup;
-    Write12(g, group::kAlertToneDivider, 1001);
+    group::kAlertToneDivider.Write(g, 1001);
     state_.EditPass = true;
     state_.EscapePressed = false;
     Type(c.keys, 8);
     editors_.GroupToneEditor(kCol, 8, g, group::kAlertToneDivider, "Hz");
-    EXPECT_EQ(Read12(g, group::kAlertToneDivider), c.divider) << c.name;
+    EXPECT_EQ(group::kAlertToneDivider.Read(g), c.divider) << c.name;
     EXPECT_EQ(Text(kCol, 8, 9), c.shown) << c.name;
     EXPECT_EQ(state_.LastKey, c.keys.back()) << c.name;
   }

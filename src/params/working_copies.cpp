@@ -1,13 +1,12 @@
 #include "params/working_copies.h"
 
-#include "platform/byte_order.h"
+#include "params/signalling_codes.h"
 
 namespace pelkova {
 
 namespace {
 
 constexpr uint8_t kPlanBaseDefault = 0x80;
-constexpr uint8_t kAddressOff = 0xF0;
 
 }  // namespace
 
@@ -15,17 +14,18 @@ void ResetImage(bool at_startup, RadioImage& image, WorkingCopies& working, Fiel
   field_mask.fill(0xFF);
   working = WorkingCopies{};
   image = RadioImage{};
-  working.WorkingHeader[header::kRxPlanBase] = kPlanBaseDefault;
-  working.WorkingHeader[header::kTxPlanBase] = kPlanBaseDefault;
-  working.WorkingHeader[header::kChannelCount] = 1;
-  working.WorkingHeader[header::kGroupCount] = 1;
-  image[header::kChannelCount] = 1;
-  image[header::kGroupCount] = 1;
-  Write12(working.WorkingChannel, channel::kTxOffset, channel::kNoFrequency);
-  Write12(working.WorkingChannel, channel::kRxOffset, channel::kNoFrequency);
+  header::kRxPlanBase.Write(working.WorkingHeader, kPlanBaseDefault);
+  header::kTxPlanBase.Write(working.WorkingHeader, kPlanBaseDefault);
+  for (const std::span<uint8_t> h : {std::span<uint8_t>(working.WorkingHeader), image.Bytes()}) {
+    header::kChannelCount.Write(h, 1);
+    header::kGroupCount.Write(h, 1);
+  }
+  channel::kTxOffset.Write(working.WorkingChannel, channel::kNoFrequency);
+  channel::kRxOffset.Write(working.WorkingChannel, channel::kNoFrequency);
   if (at_startup) {
-    working.WorkingHeader[header::kOptions26] = header::kPowerOnSaveBit;
-    working.WorkingGroup[group::kAddressOff] = kAddressOff;
+    header::kPowerOnSave.Write(working.WorkingHeader, 1);
+    // Only the first digit: the address reads OFF, the other digits stay 0.
+    group::kSecondaryTxAddress.Write(working.WorkingGroup, kEmptyDigit << (4 * (kSelcallLength - 1)));
   }
 }
 

@@ -35,18 +35,3 @@ inline void WriteBig16(std::span<uint8_t> bytes, size_t at, uint16_t value) {
 }
 
 }  // namespace pelkova
-
-namespace pelkova {
-
-// A 12-bit value at byte k: bits 8-11 in the low nibble of byte k, bits 0-7
-// in byte k+1. The high nibble of byte k belongs to another field.
-inline uint16_t Read12(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint16_t>(((bytes[at] & 0x0F) << 8) | bytes[at + 1]);
-}
-
-inline void Write12(std::span<uint8_t> bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>((bytes[at] & 0xF0) | ((value >> 8) & 0x0F));
-  bytes[at + 1] = static_cast<uint8_t>(value);
-}
-
-}  // namespace pelkova

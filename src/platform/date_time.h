@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -26,6 +27,9 @@ std::string TwoDigits(uint16_t value);
 std::string FormatTime(const DateTimeRecord& record);
 // "DD-Mon-YYYY", or "DD-Mon-Y" with the year short; empty for a month outside 1 to 12.
 std::string FormatDate(const DateTimeRecord& record, bool long_form);
+// The day, month and years of a date that FormatDate wrote short; false for
+// any other text. The short year stands for 1980 to 2079.
+bool ReadShortDate(std::string_view text, DateTimeRecord& record);
 uint16_t PackDate(const DateTimeRecord& record);
 void UnpackDate(uint16_t date, DateTimeRecord& record);
 

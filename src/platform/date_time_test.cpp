@@ -59,6 +59,32 @@ TEST(DateTimeTest, HostYearsMapOntoTheCentury) {
   EXPECT_EQ(FormatDate(RecordOf(in_2080), true), "02-Jun-1980");
 }
 
+TEST(DateTimeTest, AShortDateIsReadBack) {
+  struct Case {
+    const char* text;
+    bool read;
+    DateTimeRecord date;
+  };
+  const Case cases[] = {
+      {"15-Mar-5", true, {.day = 15, .month = 3, .years = 25}},
+      {"01-jan-80", true, {.day = 1, .month = 1, .years = 0}},
+      {"31-DEC-79", true, {.day = 31, .month = 12, .years = 99}},
+      {"00-Feb-99", true, {.day = 0, .month = 2, .years = 19}},
+      {"15-Mar-2005", false, {}},  // the long form
+      {"5-Mar-5", false, {}},       {"15-Mrz-5", false, {}}, {"32-Mar-5", false, {}},
+      {"15-Mar-", false, {}},       {"15Mar5", false, {}},   {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    DateTimeRecord date;
+    ASSERT_EQ(ReadShortDate(c.text, date), c.read) << c.text;
+    if (!c.read) continue;
+    EXPECT_EQ(date.day, c.date.day) << c.text;
+    EXPECT_EQ(date.month, c.date.month) << c.text;
+    EXPECT_EQ(date.years, c.date.years) << c.text;
+    EXPECT_EQ(FormatDate(date, false), FormatDate(c.date, false)) << c.text;
+  }
+}
+
 TEST(DateTimeTest, PackAndUnpackAreInverse) {
   for (uint32_t d = 0; d <= 0xFFFF; ++d) {
     DateTimeRecord r;

@@ -44,8 +44,8 @@ std::string RightAligned(int n, int width) { return NumStr(static_cast<uint16_t>
 
 // An address that is off keeps the width of one that is set, so the columns
 // after it stay under their headings.
-std::string SelcallColumn(std::span<const uint8_t> record, size_t k) {
-  std::string text = FormatSelcall(record, k);
+std::string SelcallColumn(std::span<const uint8_t> record, const BitField& address) {
+  std::string text = FormatSelcall(address.Read(record));
   text.resize(kSelcallLength, ' ');
   return text;
 }
@@ -152,14 +152,15 @@ class ReportWriter {
     const ChannelRecord& ch = copies.WorkingChannel;
     Queue(std::string(kLineEnd) + RightAligned(c + 1, 3) + "  ");
     Queue(value_start_);
-    Queue(RightAligned((ch[channel::kGroupAndStatus] & channel::kGroupIndexMask) + 1, 2) + "  " +
-          FormatDisplayDigits(ch[channel::kDisplayDigits]) + "  " +
+    Queue(RightAligned(channel::kGroupIndex.Read(ch) + 1, 2) + "  " +
+          FormatDisplayDigits(channel::kDisplayDigits.Read(ch)) + "  " +
           FrequencyReportText(sources_.plan, copies.WorkingHeader, ch) + SelcallColumn(ch, channel::kRxAddress) +
           "    " + SelcallColumn(ch, channel::kRxSecondAddress) + "    " + SelcallColumn(ch, channel::kTxAddress) +
-          "    " + ReportToneColumns(Read12(ch, channel::kTxSat), Read12(ch, channel::kRxSat)) +
-          sources_.messages.ChoiceText(kScanModes, 8, channel::kScanModeMask, ch[channel::kFlags]));
+          "    " + ReportToneColumns(channel::kTxSat.Read(ch), channel::kRxSat.Read(ch)) +
+          sources_.messages.ChoiceText(kScanModes, 8, static_cast<uint8_t>(channel::kScanMode.mask),
+                                       ch[channel::kScanMode.offset]));
     Queue(value_end_);
-    Queue(RightAligned(ch[channel::kGroupAndStatus] >> 4, 3));
+    Queue(RightAligned(channel::kDefaultStatus.Read(ch), 3));
   }
 
   const ReportSources& sources_;

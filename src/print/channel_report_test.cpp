@@ -19,6 +19,7 @@
 #include "channels/frequency_plan.h"
 #include "params/signalling_codes.h"
 #include "platform/byte_order.h"
+#include "platform/printer/capture_printer.h"
 #include "platform/clock.h"
 #include "platform/files/dos_files.h"
 #include "platform/printer/capture_printer.h"
@@ -74,8 +75,8 @@ constexpr std::array<GroupRecord, kFixtureGroups> kFixtureGroupRecords{{
 RadioImage FixtureImage(int groups = kFixtureGroups, int channels = kFixtureChannels) {
   RadioImage image;
   std::copy(kFixtureHeader.begin(), kFixtureHeader.end(), image.Bytes().begin());
-  image[header::kGroupCount] = static_cast<uint8_t>(groups);
-  image[header::kChannelCount] = static_cast<uint8_t>(channels);
+  image[header::kGroupCount.offset] = static_cast<uint8_t>(groups);
+  image[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
   for (int g = 0; g < groups; ++g) {
     const GroupRecord& record = kFixtureGroupRecords[g % kFixtureGroups];
     std::copy(record.begin(), record.end(), image.Group(g).begin());
@@ -84,19 +85,21 @@ RadioImage FixtureImage(int groups = kFixtureGroups, int channels = kFixtureChan
   constexpr std::array<std::string_view, 6> kAddresses{"12345", "OFF", "9", "ABCDE", "0-1", "-5"};
   for (int c = 0; c < channels; ++c) {
     const std::span<uint8_t> ch = image.Channel(c);
-    StoreSelcall(kAddresses[c % 6], ch, channel::kTxAddress);
-    StoreSelcall(kAddresses[(c + 1) % 6], ch, channel::kRxAddress);
-    StoreSelcall(kAddresses[(c + 3) % 6], ch, channel::kRxSecondAddress);
+    channel::kTxAddress.Write(ch, ReadSelcall(kAddresses[c % 6]));
+    channel::kRxAddress.Write(ch, ReadSelcall(kAddresses[(c + 1) % 6]));
+    channel::kRxSecondAddress.Write(ch, ReadSelcall(kAddresses[(c + 3) % 6]));
     const bool transmit = c % 9 != 4 && c % 7 != 3;
     const bool receive = c % 11 != 6 && c % 7 != 3;
-    Write12(ch, channel::kTxOffset, transmit ? static_cast<uint16_t>(458 + 2 * c) : channel::kNoFrequency);
-    Write12(ch, channel::kRxOffset, receive ? static_cast<uint16_t>(282 + 3 * c) : channel::kNoFrequency);
-    Write12(ch, channel::kTxSat, kToneCodes[c % 10]);
-    Write12(ch, channel::kRxSat, kToneCodes[(3 * c + 1) % 10]);
-    ch[channel::kFlags] = static_cast<uint8_t>((ch[channel::kFlags] & 0x0F) | (c % 2 != 0 ? channel::kTxLowBit : 0) |
-                                               (c % 3 == 0 ? channel::kRxLowBit : 0) | (c % 4) << 4);
-    ch[channel::kGroupAndStatus] = static_cast<uint8_t>((c % 10) << 4 | c % std::max(groups, 1));
-    ch[channel::kDisplayDigits] = static_cast<uint8_t>(c == 1 ? 0xEF : c == 2 ? 0x07 : c * 7);
+    channel::kTxOffset.Write(ch, transmit ? static_cast<uint16_t>(458 + 2 * c) : channel::kNoFrequency);
+    channel::kRxOffset.Write(ch, receive ? static_cast<uint16_t>(282 + 3 * c) : channel::kNoFrequency);
+    channel::kTxSat.Write(ch, kToneCodes[c % 10]);
+    channel::kRxSat.Write(ch, kToneCodes[(3 * c + 1) % 10]);
+    channel::kTxLowBit.Write(ch, c % 2 != 0 ? 1 : 0);
+    channel::kRxLowBit.Write(ch, c % 3 == 0 ? 1 : 0);
+    channel::kScanMode.Write(ch, c % 4);
+    channel::kDefaultStatus.Write(ch, c % 10);
+    channel::kGroupIndex.Write(ch, c % std::max(groups, 1));
+    channel::kDisplayDigits.Write(ch, c == 1 ? 0xEF : c == 2 ? 0x07 : c * 7);
   }
   return image;
 }

@@ -15,11 +15,19 @@
 
 namespace pelkova {
 
+// How an entry prints its field's value.
+enum class ReportStyle : uint8_t {
+  kAsShown,     // as the screen shows it
+  kCallRepeats, // the number and, with the repeat flag, " /R", whatever the choice items say
+};
+
 struct ReportEntry {
   int label = 0;          // message
   int field = 0;          // the parameter-screen field it shows
   std::string_view unit;  // after the value
   int items = 0;          // the choice list, where the report's differs from the screen's
+  size_t width = 0;       // the value right-aligned in this many columns
+  ReportStyle style = ReportStyle::kAsShown;
 };
 
 // A printed line of two entries, or of one.
@@ -34,6 +42,16 @@ constexpr ReportEntry Entry(int label, int field, std::string_view unit = {}, in
   entry.field = field;
   entry.unit = unit;
   entry.items = items;
+  return entry;
+}
+
+constexpr ReportEntry Aligned(ReportEntry entry, size_t width) {
+  entry.width = width;
+  return entry;
+}
+
+constexpr ReportEntry Styled(ReportEntry entry, ReportStyle style) {
+  entry.style = style;
   return entry;
 }
 
@@ -77,8 +95,8 @@ inline constexpr std::array<ReportEntry, 14> kSingleColumnTable{{
     Entry(324, 42),
     Entry(325, 43),
     Entry(326, 44),
-    Entry(327, 45, kSec),
-    Entry(328, 46, kSec),
+    Aligned(Entry(327, 45, kSec), 5),
+    Aligned(Entry(328, 46, kSec), 5),
     Entry(329, 47, kSec),
 }};
 
@@ -97,7 +115,7 @@ inline constexpr std::array<ReportRow, 15> kGroupTable{{
     {Entry(334, 58, kMs), Entry(312, 74)},
     {Entry(335, 59, kMs), Entry(313, 75)},
     {Entry(336, 60, kMs), Entry(314, 76)},
-    {Entry(337, 61, kMs), Entry(315, 77)},
+    {Entry(337, 61, kMs), Styled(Entry(315, 77), ReportStyle::kCallRepeats)},
     {Entry(338, 62), Entry(339, 63)},
 }};
 
@@ -107,9 +125,9 @@ struct ReportRecords {
   std::span<const uint8_t> group;
 };
 
-// The value of an entry as printed, its unit included. The stored bits are
-// printed as they stand, without the limits the screen's editors apply; only
-// a group tone divider of 0 reads as the editor reads it.
+// The value of an entry as printed, its unit included, in the notation of
+// its field's codec. The stored bits are printed as they stand, without the
+// limits the screen's editors apply.
 std::string ReportValue(const ReportEntry& entry, const ReportRecords& records, const MessageStore& messages);
 
 }  // namespace pelkova

@@ -48,7 +48,7 @@ void ExpectInvariants(Program& program) {
   ASSERT_GE(ng, 1);
   ASSERT_LE(ng, 16);
   for (int c = 0; c < nc; ++c) {
-    ASSERT_LT(image.Channel(c)[channel::kGroupAndStatus] & channel::kGroupIndexMask, ng) << "channel " << c;
+    ASSERT_LT(channel::kGroupIndex.Read(image.Channel(c)), ng) << "channel " << c;
   }
   // Groups change only when the working copies are stored.
   for (int g = 0; g < ng; ++g) {
@@ -56,8 +56,8 @@ void ExpectInvariants(Program& program) {
       ASSERT_FALSE(std::ranges::equal(image.Group(g), image.Group(h))) << "groups " << g << " and " << h;
     }
   }
-  ASSERT_EQ(working.WorkingHeader[header::kChannelCount], nc);
-  ASSERT_EQ(working.WorkingHeader[header::kGroupCount], ng);
+  ASSERT_EQ(working.WorkingHeader[header::kChannelCount.offset], nc);
+  ASSERT_EQ(working.WorkingHeader[header::kGroupCount.offset], ng);
   ASSERT_LT(working.CurrentChannelIndex, nc);
 }
 

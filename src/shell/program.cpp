@@ -56,7 +56,7 @@ bool Program::Startup() {
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
-  plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
+  plan_.ResetPlan(working_.WorkingHeader[header::kFrequencyPlan.offset]);
   help_.Start(CreateWindowFrom(kHelpWindowLayout));
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
   // A console that cannot run refuses the start as soon as this returns, and

@@ -119,11 +119,11 @@ TEST_F(ProgramConfigTest, AltWSavesAtOnce) {
 
 TEST_F(ProgramConfigTest, F3LoadsAFileAndTheWorkingCopiesFollowIt) {
   RadioImage file_image;
-  file_image[header::kChannelCount] = 3;
-  file_image[header::kGroupCount] = 1;
-  file_image[header::kPlanAndModel] = 0x80 | 0x10;  // model 2, plan selector 1
-  file_image[header::kControlAndBand] = 0x10;        // band 1
-  file_image[file_image.ChannelOffset(0) + channel::kDisplayDigits] = 0x42;
+  file_image[header::kChannelCount.offset] = 3;
+  file_image[header::kGroupCount.offset] = 1;
+  file_image[header::kModel.offset] = 0x80 | 0x10;  // model 2, plan selector 1
+  file_image[header::kFrequencyBand.offset] = 0x10;  // band 1
+  file_image[file_image.ChannelOffset(0) + channel::kDisplayDigits.offset] = 0x42;
   file_image.ComputeChecksum(true);
   FieldMaskBits mask{};
   mask.fill(0xFF);
@@ -141,8 +141,8 @@ TEST_F(ProgramConfigTest, F3LoadsAFileAndTheWorkingCopiesFollowIt) {
                          file_image.Bytes().begin()));
   const WorkingCopies& working = program.Working();
   EXPECT_EQ(working.CurrentChannelIndex, 0);
-  EXPECT_EQ(working.WorkingChannel[channel::kDisplayDigits], 0x42);
-  EXPECT_EQ(working.WorkingHeader[header::kChannelCount], 3);
+  EXPECT_EQ(working.WorkingChannel[channel::kDisplayDigits.offset], 0x42);
+  EXPECT_EQ(working.WorkingHeader[header::kChannelCount.offset], 3);
   // The mask typed for the load is kept for the next start.
   const std::vector<uint8_t> saved = work_.ReadFile("PELKOVA.CFG");
   ConfigRecord record{};

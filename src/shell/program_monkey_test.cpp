@@ -25,11 +25,11 @@ void ExpectImageInvariants(Program& program) {
   ASSERT_GE(image.GroupCount(), 1);
   ASSERT_LE(image.GroupCount(), 16);
   for (int c = 0; c < image.ChannelCount(); ++c) {
-    EXPECT_LT(image.Channel(c)[channel::kGroupAndStatus] & 0x0F, image.GroupCount()) << c;
+    EXPECT_LT(channel::kGroupIndex.Read(image.Channel(c)), image.GroupCount()) << c;
   }
-  EXPECT_EQ(working.WorkingHeader[header::kChannelCount], image.ChannelCount());
-  EXPECT_EQ(working.WorkingHeader[header::kGroupCount], image.GroupCount());
-  EXPECT_LT(working.WorkingChannel[channel::kGroupAndStatus] & 0x0F, image.GroupCount());
+  EXPECT_EQ(working.WorkingHeader[header::kChannelCount.offset], image.ChannelCount());
+  EXPECT_EQ(working.WorkingHeader[header::kGroupCount.offset], image.GroupCount());
+  EXPECT_LT(channel::kGroupIndex.Read(working.WorkingChannel), image.GroupCount());
   EXPECT_LT(working.CurrentChannelIndex, image.ChannelCount());
 }
 

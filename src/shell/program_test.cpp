@@ -159,10 +159,10 @@ TEST_F(ProgramTest, TheControlOptionShowsItsModeAndSetsTheBitOfField47) {
   for (const Case& c : cases) {
     Program program = MakeProgram(c.arguments);
     ASSERT_TRUE(program.Startup());
-    EXPECT_EQ(program.Working().WorkingHeader[header::kControlAndBand] & 0x08, 0);
+    EXPECT_EQ(header::kControlModeE.Read(program.Working().WorkingHeader), 0);
     const std::string title = RunAndReadTitleOfPage0(program);
     EXPECT_EQ(title.substr(20, 11), c.heading) << title;
-    EXPECT_EQ((program.Working().WorkingHeader[header::kControlAndBand] & 0x08) != 0, c.bit);
+    EXPECT_EQ(header::kControlModeE.Read(program.Working().WorkingHeader) != 0, c.bit);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "params/field_table.h"
+
 namespace pelkova {
 
 struct WindowLayout {
@@ -14,13 +16,17 @@ struct WindowLayout {
 
 inline constexpr WindowLayout kHelpWindowLayout{8, 8, 50, 14, 12, {}};
 inline constexpr WindowLayout kMessageBoxLayout{12, 8, 50, 13, 11, {}};
-inline constexpr std::array<WindowLayout, 6> kPageLayouts{{
-    {0, 2, 38, 21, 62, {25}},
-    {40, 2, 38, 21, 63, {25}},
-    {1, 4, 38, 19, 64, {25}},
-    {41, 4, 38, 19, 67, {26}},
-    {2, 6, 38, 17, 68, {26}},
-    {42, 6, 38, 17, 65, {24}},
+// The parameter screen's pages, as its page table has them.
+constexpr WindowLayout PageLayout(const PageDescription& page) {
+  return {page.x, page.y, page.width, page.height, page.title_message, {page.value_column}};
+}
+inline constexpr std::array<WindowLayout, kPageCount> kPageLayouts{{
+    PageLayout(kPages[0]),
+    PageLayout(kPages[1]),
+    PageLayout(kPages[2]),
+    PageLayout(kPages[3]),
+    PageLayout(kPages[4]),
+    PageLayout(kPages[5]),
 }};
 inline constexpr WindowLayout kChannelTableLayout{0, 10, 38, 14, 66, {5, 10, 15, 26}};
 inline constexpr WindowLayout kConfigLayout{12, 4, 65, 12, 13, {20}};

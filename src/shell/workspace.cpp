@@ -81,7 +81,7 @@ DispatchOperations Workspace::Operations() {
 void Workspace::ResetByUser() {
   if (boxes_.Ask(parts_.messages.MessageText(kResetQuestion)) != 'Y') return;
   ResetImage(false, parts_.image, parts_.working, parts_.edit.FieldMask);
-  parts_.plan.ResetPlan(parts_.working.WorkingHeader[header::kPlanAndModel]);
+  parts_.plan.ResetPlan(parts_.working.WorkingHeader[header::kFrequencyPlan.offset]);
   state_.RedrawRequest = true;
 }
 
@@ -146,7 +146,7 @@ void Workspace::AfterLoad() {
   parts_.plan.FollowImage(parts_.image.Bytes().first(kHeaderSize));
   parts_.working.CurrentChannelIndex = 0;
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
-  parts_.edit.Model = static_cast<uint8_t>(parts_.working.WorkingHeader[header::kPlanAndModel] >> header::kModelShift);
+  parts_.edit.Model = static_cast<uint8_t>(header::kModel.Read(parts_.working.WorkingHeader));
   state_.RedrawRequest = true;
   if (!FieldEnabled(parts_.edit, parts_.edit.CurrentField)) screen_.MoveField(1);
 }

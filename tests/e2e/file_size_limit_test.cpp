@@ -44,7 +44,7 @@ std::vector<uint8_t> LargeDataFile(uint16_t id) {
   StoreWorkingCopies(image, working, plan, 0);
   constexpr int kChannels = 40;
   for (int c = 1; c < kChannels; ++c) std::ranges::copy(image.Channel(0), image.Channel(c).begin());
-  image[header::kChannelCount] = kChannels;
+  image[header::kChannelCount.offset] = kChannels;
   image.ComputeChecksum(true);
   return EncodeDataFile(image, mask);
 }

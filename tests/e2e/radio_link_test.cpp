@@ -85,8 +85,6 @@ constexpr int kFirstChannelRow = 12;
 constexpr size_t kRadioIdOffset = 2;
 constexpr size_t kPttLeadInOffset = 16;
 constexpr size_t kStatusDelayOffset = 18;  // field 20
-constexpr size_t kHeaderTone1Offset = 10;  // field 36; the high nibble is field 38
-constexpr size_t kHeaderTone2Offset = 12;  // field 37
 constexpr size_t kShortTimes29 = 29;       // low nibble: field 39
 constexpr size_t kTenths35 = 35;           // high nibble: field 46
 
@@ -109,28 +107,28 @@ RadioImage KnownImage() {
   WriteBig16(h, kRadioIdOffset, kRadioId);
   h[kPttLeadInOffset] = 5;
   h[kStatusDelayOffset] = 2;
-  h[kHeaderTone1Offset] = 0x10;
-  Write12(h, kHeaderTone1Offset, kLowestHeaderToneDivider);
-  Write12(h, kHeaderTone2Offset, kLowestHeaderToneDivider);
+  header::kAccessToneTime.Write(h, 1);
+  header::kRepeaterAccessTone.Write(h, kLowestHeaderToneDivider);
+  header::kPilotTone.Write(h, kLowestHeaderToneDivider);
   h[kShortTimes29] = 0x02;
   h[kTenths35] = 0x10;
   GroupRecord& g = working.WorkingGroup;
-  Write12(g, group::kAlertToneDivider, kHighestGroupToneDivider);
-  g[group::kEncoderFirstTone] = 1;
-  g[group::kEncoderToneLength] = 1;
-  g[group::kDecoderFirstTone] = 1;
-  g[group::kDecoderToneLength] = 1;
-  g[group::kDecoderHoldTime] = 3;
-  StoreSelcall("OFF", g, group::kAddressOff);
+  group::kAlertToneDivider.Write(g, kHighestGroupToneDivider);
+  g[group::kEncoderFirstTone.offset] = 1;
+  g[group::kEncoderToneLength.offset] = 1;
+  g[group::kDecoderFirstTone.offset] = 1;
+  g[group::kDecoderToneLength.offset] = 1;
+  g[group::kDecoderHoldTime.offset] = 3;
+  group::kSecondaryTxAddress.Write(g, ReadSelcall("OFF"));
   StoreWorkingCopies(image, working, plan, 0);
 
   InsertChannel(image, 0);
   InsertChannel(image, 0);
   LoadWorkingCopies(image, working, 2);
-  working.WorkingGroup[group::kEncoderToneLength] = 14;
+  working.WorkingGroup[group::kEncoderToneLength.offset] = 14;
   StoreWorkingCopies(image, working, plan, 2);
   RenumberDisplays(image);
-  WriteLittle16(image.Bytes(), header::kDate, PackDate(kLastProgrammed));
+  header::kDate.Write(image.Bytes(), PackDate(kLastProgrammed));
   image.ComputeChecksum(true);
   return image;
 }
@@ -371,11 +369,11 @@ TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {
 
   const std::vector<uint8_t> programmed = StopRadio();
   ASSERT_EQ(programmed.size(), kRadioMemorySize);
-  const uint16_t stamped = ReadLittle16(programmed, header::kDate);
+  const uint16_t stamped = header::kDate.Read(programmed);
   EXPECT_TRUE(stamped == day_before || stamped == day_after) << "date " << stamped << ", today " << day_before;
   RadioImage expected = known;
   WriteBig16(expected.Bytes(), kRadioIdOffset, kEditedRadioId);
-  WriteLittle16(expected.Bytes(), header::kDate, stamped);
+  header::kDate.Write(expected.Bytes(), stamped);
   expected.ComputeChecksum(true);
   std::vector<uint8_t> expected_memory = RadioMemory(expected);
   // The last block went out whole, with the bytes the read had brought in behind the image.

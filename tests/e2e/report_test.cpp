@@ -145,7 +145,7 @@ class ReportTest : public ::testing::Test {
     }
     if (!image) return Failed("the program did not wait");
     FrequencyPlan plan;
-    plan.ResetPlan(working.WorkingHeader[header::kPlanAndModel]);
+    plan.ResetPlan(working.WorkingHeader[header::kFrequencyPlan.offset]);
     StoreWorkingCopies(*image, working, plan, working.CurrentChannelIndex);
 
     ConfigRecord config{};

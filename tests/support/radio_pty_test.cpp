@@ -42,8 +42,8 @@ class RadioPtyTest : public ::testing::Test {
     RadioImage image;
     std::mt19937 random(seed);
     for (size_t i = 0; i < 2016; ++i) image[i] = static_cast<uint8_t>(random());
-    image[header::kChannelCount] = static_cast<uint8_t>(channels);
-    image[header::kGroupCount] = 1;
+    image[header::kChannelCount.offset] = static_cast<uint8_t>(channels);
+    image[header::kGroupCount.offset] = 1;
     image.ComputeChecksum(true);
     return image;
   }
