@@ -60,7 +60,7 @@ ImageFile FreshImageFile() {
   WorkingCopies working;
   ResetImage(true, fresh.image, working, fresh.mask);
   FrequencyPlan plan;
-  plan.ResetPlan(working.WorkingHeader[header::kPlanAndModel]);
+  plan.ResetPlan(working.WorkingHeader[header::kFrequencyPlan.offset]);
   // What the program saves right after its start: the working copies stored.
   StoreWorkingCopies(fresh.image, working, plan, 0);
   fresh.image.ComputeChecksum(true);
