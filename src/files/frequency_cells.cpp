@@ -98,7 +98,11 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
     }
     return read;
   }
-  if (EqualIgnoringCase(text, kNoFrequencyText)) return {};
+  if (EqualIgnoringCase(text, kNoFrequencyText)) {
+    FrequencyRead none;
+    none.stored.offset = channel::kNoFrequency;
+    return none;
+  }
   const FrequencyEntry entry = ReadFrequencyEntry(text);
   if (entry.kind != FrequencyEntry::kInBand) {
     return Refuse("\"" + std::string(text) + "\" is not N/A or a frequency in MHz of " + BandText(0) + ", " +

@@ -38,7 +38,7 @@ int ExactDecimals(const FrequencyPlan& plan);
 struct FrequencyRead {
   enum Kind { kNone, kDivider, kStored } kind = kNone;
   int64_t divider = 0;     // kDivider
-  StoredFrequency stored;  // kStored, and kNone (the low bit may be set)
+  StoredFrequency stored;  // kStored, and kNone (no frequency, the low bit clear)
   std::string reason;      // set when the cell is refused
 };
 // The plan holds the band of the image: a frequency of another band is

@@ -5,6 +5,7 @@
 
 #include "params/field_codecs.h"
 #include "platform/files/dos_path.h"
+#include "platform/terminal/cp437.h"
 
 namespace pelkova {
 namespace {
@@ -25,7 +26,7 @@ std::string_view WithoutUnit(const FieldDescription& d, std::string_view text) {
 // The shown text: the codec's, trimmed, with the unit; a character that
 // would part the line is no part of it (the stored bits say what it is).
 std::string ShownText(const FieldDescription& d, int value, const FieldContext& context) {
-  std::string text(TrimBlanks(FormatFieldValue(d, value, context)));
+  std::string text = Cp437TextToUtf8(TrimBlanks(FormatFieldValue(d, value, context)));
   if (!text.empty() && !Unit(d).empty()) text += " " + std::string(Unit(d));
   for (char& c : text) {
     if (HoldsTextFormMark(std::string_view(&c, 1))) c = '_';
@@ -63,7 +64,7 @@ std::string Items(const FieldContext& context, int width, int count) {
         std::min(context.items.size(), static_cast<size_t>(i * width)), static_cast<size_t>(width)));
     if (item.empty()) continue;
     if (!items.empty()) items += ", ";
-    items += item;
+    items += Cp437TextToUtf8(item);
   }
   return items;
 }
@@ -132,17 +133,18 @@ CellValue ReadFieldCell(const FieldDescription& d, const TextCell& cell, const F
     }
     return {raw, {}};
   }
-  const std::string_view text = WithoutUnit(d, cell.text);
+  const std::optional<std::string> bytes = Utf8ToCp437Text(cell.text);
+  if (!bytes) return Refuse("\"" + cell.text + "\" holds a character the radio's texts do not have");
+  const std::string_view text = WithoutUnit(d, *bytes);
   const Parsed parsed = ParseFieldValue(d, text, context);
   if (!parsed.Accepted()) return Refuse("\"" + cell.text + "\" is not " + Allowed(d, context));
   if (IsNumberKind(d.kind)) {
     // A number the screen would round or bring into range is not what the file says.
     const std::optional<double> typed = ReadDecimal(text);
-    const std::string_view stored_text = WithoutUnit(d, ShownText(d, parsed.value, context));
-    const std::optional<double> stored = ReadDecimal(stored_text);
+    const std::string shown = ShownText(d, parsed.value, context);
+    const std::optional<double> stored = ReadDecimal(WithoutUnit(d, shown));
     if (typed && stored && std::fabs(*typed - *stored) > 1e-9) {
-      return Refuse("\"" + cell.text + "\" would be stored as " + ShownText(d, parsed.value, context) +
-                    ": the field takes " + Allowed(d, context));
+      return Refuse("\"" + cell.text + "\" would be stored as " + shown + ": the field takes " + Allowed(d, context));
     }
   }
   return {parsed.value, {}};
