@@ -22,6 +22,7 @@ constexpr std::string_view kGroup = "group";
 constexpr std::string_view kChannels = "channels";
 constexpr uint8_t kFreshPlanBase = 0x80;
 constexpr int kBaseShift = 10;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Columns a UTF-8 text takes: one for each character.
 size_t Width(std::string_view text) {
@@ -546,6 +547,7 @@ TextFormRead ReadTextForm(std::string_view text, const RadioImage& base, const F
 }
 
 bool LooksLikeTextForm(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   size_t first = text.find_first_not_of(" \t\r\n");
   while (first != std::string_view::npos && text[first] == '#') {
     const size_t end = text.find('\n', first);
