@@ -15,8 +15,6 @@
 namespace pelkova {
 namespace {
 
-constexpr int kScreenDecimals = 4;
-
 // The header values that have keys of their own, or follow from the records there are.
 constexpr std::array<BitField, 5> kNamedHeaderBits{header::kFrequencyBand, header::kTxPlanBase, header::kRxPlanBase,
                                                    header::kChannelCount, header::kGroupCount};
@@ -28,9 +26,16 @@ bool IsChoice(FieldKind kind) {
 
 std::string Label(int field, const MessageStore& messages) { return Cp437TextToUtf8(FieldLabel(field, messages)); }
 
+struct ListContext {
+  const FrequencyPlan& plan;
+  const MessageStore& messages;
+  int channels;
+  int groups;
+  int decimals;
+};
+
 void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, Record record,
-               const FieldRecords& records, const FrequencyPlan& plan, const MessageStore& messages, int channels,
-               int groups) {
+               const FieldRecords& records, const ListContext& list) {
   for (const int field : FieldsOf(record)) {
     const FieldDescription& d = FieldAt(field);
     const int value = ReadFieldValue(d, records);
@@ -38,11 +43,11 @@ void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, Re
     if (d.kind == FieldKind::kFrequency) {
       const Direction direction = d.transmit ? Direction::kTransmit : Direction::kReceive;
       const uint8_t base = static_cast<uint8_t>(d.also[0].Read(records.header));
-      cell = FrequencyCell(plan, direction, base, StoredFrequency::OfValue(value), kScreenDecimals);
+      cell = FrequencyCell(list.plan, direction, base, StoredFrequency::OfValue(value), list.decimals);
     } else {
-      cell = FieldCell(d, value, ContextOf(d, messages, channels, groups));
+      cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
     }
-    values.push_back({place, number, std::string(d.key), Label(field, messages), cell});
+    values.push_back({place, number, std::string(d.key), Label(field, list.messages), cell});
   }
 }
 
@@ -161,15 +166,16 @@ bool GroupListIsRebuilt(const RadioImage& image) {
 }
 
 std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMaskBits& mask,
-                                        const MessageStore& messages) {
+                                        const MessageStore& messages, int frequency_decimals) {
   const std::span<const uint8_t> header = image.Bytes().first(kHeaderSize);
   const int channels = image.ChannelCount();
   const int groups = image.GroupCount();
   FrequencyPlan plan;
   plan.FollowImage(header);
+  const ListContext list{plan, messages, channels, groups, frequency_decimals};
   std::vector<ImageValue> values;
 
-  AddFields(values, ValuePlace::kGeneral, 0, Record::kHeader, {header, {}, {}}, plan, messages, channels, groups);
+  AddFields(values, ValuePlace::kGeneral, 0, Record::kHeader, {header, {}, {}}, list);
   const auto general = [&](std::string_view key, std::string label, std::string cell) {
     values.push_back({ValuePlace::kGeneral, 0, std::string(key), std::move(label), std::move(cell)});
   };
@@ -188,14 +194,12 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
   }
   for (int g = 0; g < groups; ++g) {
     const std::span<const uint8_t> group = image.Group(g);
-    AddFields(values, ValuePlace::kGroup, g + 1, Record::kGroup, {header, group, {}}, plan, messages, channels,
-              groups);
+    AddFields(values, ValuePlace::kGroup, g + 1, Record::kGroup, {header, group, {}}, list);
     values.push_back({ValuePlace::kGroup, g + 1, std::string(kOtherBitsKey), "bits no value covers: byte:bits",
                       OtherBitsText(Record::kGroup, group)});
   }
   for (int c = 0; c < channels; ++c) {
-    AddFields(values, ValuePlace::kChannel, c + 1, Record::kChannel, {header, {}, image.Channel(c)}, plan, messages,
-              channels, groups);
+    AddFields(values, ValuePlace::kChannel, c + 1, Record::kChannel, {header, {}, image.Channel(c)}, list);
   }
   return values;
 }

@@ -30,8 +30,9 @@ struct ImageValue {
   std::string cell;   // the text with the stored bits where they are needed
 };
 
+// Frequencies with the decimals given: 4 as the screen shows them.
 std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMaskBits& mask,
-                                        const MessageStore& messages);
+                                        const MessageStore& messages, int frequency_decimals = 4);
 
 // Keys of values that are no field of the parameter screen.
 inline constexpr std::string_view kFrequencyBandKey = "frequency_band";

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kGeneral = "general";
 constexpr std::string_view kTemplate = "template";
 constexpr std::string_view kGroup = "group";
-constexpr std::string_view kChannels = "channels";
+constexpr std::string_view kChannels = kChannelSection;
 constexpr uint8_t kFreshPlanBase = 0x80;
 constexpr int kBaseShift = 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -121,8 +121,12 @@ struct PendingFrequency {
 class TextFormReader {
  public:
   TextFormReader(const RadioImage& base, const FieldMaskBits& base_mask, const MessageStore& messages,
-                 TextFormRead& result)
-      : base_(base), messages_(messages), result_(result), faults_{result.faults} {
+                 PlanBases plan_bases, TextFormRead& result)
+      : base_(base),
+        messages_(messages),
+        keep_base_plan_(plan_bases == PlanBases::kKeepTheBase),
+        result_(result),
+        faults_{result.faults} {
     result_.mask = base_mask;
     WorkingCopies fresh;
     FieldMaskBits unused{};
@@ -356,16 +360,21 @@ class TextFormReader {
   }
 
   // The band of the image: as written, else the band of the first transmit
-  // frequency typed in MHz, as the screen's first entry would choose it.
+  // frequency typed in MHz, as the screen's first entry would choose it; a
+  // channel list keeps the base's band while its frequencies lie in it.
   void ChooseBand() {
     if (band_) return header::kFrequencyBand.Write(header_, *band_);
-    for (size_t i = 0; i < pending_cells_[0].size(); ++i) {
-      const FrequencyEntry entry = ReadFrequencyEntry(pending_cells_[0][i].text);
-      if (!pending_cells_[0][i].raw && entry.kind == FrequencyEntry::kInBand) {
-        header::kFrequencyBand.Write(header_, ClassifyBand(entry.hz));
-        return;
-      }
+    FrequencyPlan plan;
+    plan.FollowImage(header_);
+    std::optional<double> first;
+    bool all_in_base_band = true;
+    for (const TextCell& cell : pending_cells_[0]) {
+      const FrequencyEntry entry = ReadFrequencyEntry(cell.text);
+      if (cell.raw || entry.kind != FrequencyEntry::kInBand) continue;
+      if (!first) first = entry.hz;
+      all_in_base_band = all_in_base_band && entry.band == plan.FrequencyBand();
     }
+    if (first && !(keep_base_plan_ && all_in_base_band)) header::kFrequencyBand.Write(header_, ClassifyBand(*first));
   }
 
   void PlaceFrequencies(Direction d, const BitField& base_bits, std::optional<int> given) {
@@ -375,6 +384,7 @@ class TextFormReader {
     const size_t side = d == Direction::kTransmit ? 0 : 1;
     const uint8_t written = static_cast<uint8_t>(given.value_or(base_bits.Read(header_)));
     std::optional<int64_t> lowest;
+    int64_t highest = 0;
     for (size_t i = 0; i < pending_[side].size(); ++i) {
       PendingFrequency& pending = pending_[side][i].second;
       pending.read = ReadFrequencyCell(plan, d, written, pending_cells_[side][i]);
@@ -382,7 +392,13 @@ class TextFormReader {
         faults_.Add(pending.line, pending.key, pending.read.reason);
       } else if (pending.read.kind == FrequencyRead::kDivider) {
         lowest = std::min(lowest.value_or(pending.read.divider), pending.read.divider);
+        highest = std::max(highest, pending.read.divider);
       }
+    }
+    // The base image's plan base stays where it can hold every channel.
+    if (!given && keep_base_plan_) {
+      const int kept = lowest ? std::min<int>(written, static_cast<int>(*lowest >> kBaseShift)) : written;
+      if (!lowest || OffsetFrom(static_cast<uint8_t>(kept), highest)) given = written;
     }
     // The plan base follows the lowest channel, as the screen moves it down;
     // without one written it starts there, as after a fresh plan.
@@ -481,6 +497,7 @@ class TextFormReader {
 
   const RadioImage& base_;
   const MessageStore& messages_;
+  const bool keep_base_plan_;
   TextFormRead& result_;
   Faults faults_;
   GroupRecord fresh_group_{};
@@ -538,11 +555,19 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
 
 TextFormRead ReadTextForm(std::string_view text, const RadioImage& base, const FieldMaskBits& base_mask,
                           const MessageStore& messages) {
-  TextFormRead result;
   const TextDocument document = ReadTextDocument(text, {kChannels});
-  result.faults = document.faults;
-  if (!result.faults.empty()) return result;
-  TextFormReader(base, base_mask, messages, result).Read(document);
+  if (!document.faults.empty()) {
+    TextFormRead result;
+    result.faults = document.faults;
+    return result;
+  }
+  return ReadImageDocument(document, base, base_mask, messages, PlanBases::kAsWritten);
+}
+
+TextFormRead ReadImageDocument(const TextDocument& document, const RadioImage& base, const FieldMaskBits& base_mask,
+                               const MessageStore& messages, PlanBases plan_bases) {
+  TextFormRead result;
+  TextFormReader(base, base_mask, messages, plan_bases, result).Read(document);
   return result;
 }
 

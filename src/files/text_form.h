@@ -48,6 +48,19 @@ struct TextFormRead {
 TextFormRead ReadTextForm(std::string_view text, const RadioImage& base, const FieldMaskBits& base_mask,
                           const MessageStore& messages);
 
+// Where the plan bases come from when the document gives none: as a text
+// form has it, they follow the channels; a channel list read into a base
+// keeps the base's wherever they hold every channel.
+enum class PlanBases { kAsWritten, kKeepTheBase };
+
+// The image a document read from a text form, or from another table of
+// channels laid out as one, describes.
+TextFormRead ReadImageDocument(const TextDocument& document, const RadioImage& base, const FieldMaskBits& base_mask,
+                               const MessageStore& messages, PlanBases plan_bases);
+
+// The key of the channel table's section.
+inline constexpr std::string_view kChannelSection = "channels";
+
 // A text form, not a CSV or a data file: its first line that is neither
 // blank nor a comment opens a section.
 bool LooksLikeTextForm(std::string_view text);

@@ -143,6 +143,12 @@ class DocumentReader {
 
 }  // namespace
 
+std::optional<TextCell> ReadTextCell(std::string_view text, std::string& reason) {
+  TextCell cell;
+  if (!ReadCell(text, cell, reason)) return std::nullopt;
+  return cell;
+}
+
 TextDocument ReadTextDocument(std::string_view text, const std::vector<std::string_view>& table_sections) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   DocumentReader reader(table_sections);

@@ -56,6 +56,10 @@ struct TextDocument {
 // Sections named in table_sections hold a table; the others "key = value" lines.
 TextDocument ReadTextDocument(std::string_view text, const std::vector<std::string_view>& table_sections);
 
+// One value or cell as the document reads it: its text and the stored bits
+// at its end; nothing, with the reason, when the stored bits are no "[raw 0x..]".
+std::optional<TextCell> ReadTextCell(std::string_view text, std::string& reason);
+
 // A cell as the document reads it back: the text, then " [raw 0x..]" with
 // digits hex digits when raw is given.
 std::string WriteTextCell(std::string_view text, std::optional<uint32_t> raw, int digits);
