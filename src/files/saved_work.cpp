@@ -17,12 +17,11 @@ int WriteFile(const DosFiles& files, std::string_view name, std::span<const uint
   return result;
 }
 
-// A directory of that name holds no work; a file that cannot be read may,
+// Listed as a regular file: one that cannot be read is found all the same,
 // and the attempt to load it tells the user why it fails.
 bool Present(const DosFiles& files, std::string_view name) {
-  DosFile file;
-  const int result = files.OpenRead(name, file);
-  return result != kDosFileNotFound && result != kDosPathNotFound && !files.IsDirectory(name);
+  std::vector<DosDirectoryEntry> entries;
+  return files.FindFiles(name, entries) == kDosOk && !entries.empty();
 }
 
 }  // namespace
