@@ -41,18 +41,16 @@ SavedWorkOutcome WriteSavedWork(const DosFiles& files, std::span<const uint8_t> 
 
 std::vector<std::string> SavedWorkReport(const SavedWorkOutcome& outcome) {
   std::vector<std::string> lines;
+  const auto line = [&lines](const std::string& text) { lines.push_back(std::string(kReportPrefix) + text); };
   for (const SaveAttempt& attempt : outcome.attempts) {
-    if (attempt.result == kDosOk) continue;
-    lines.push_back(std::string(kReportPrefix) + "cannot write " + attempt.path + ": " + DosResultText(attempt.result));
+    if (attempt.result != kDosOk) line("cannot write " + attempt.path + ": " + DosResultText(attempt.result));
   }
   if (outcome.Saved()) {
-    lines.push_back(std::string(kReportPrefix) + "the unsaved work is saved in " + outcome.attempts.back().path +
-                    "; the next start offers to load it");
+    line("the unsaved work is saved in " + outcome.attempts.back().path + "; the next start offers to load it");
   } else if (outcome.attempts.size() < 2) {
-    lines.push_back(std::string(kReportPrefix) + "the unsaved work is lost: there is no backups folder to take it (set " +
-                    kBackupsSetting + ")");
+    line(std::string("the unsaved work is lost: there is no backups folder to take it (set ") + kBackupsSetting + ")");
   } else {
-    lines.push_back(std::string(kReportPrefix) + "the unsaved work is lost");
+    line("the unsaved work is lost");
   }
   return lines;
 }
