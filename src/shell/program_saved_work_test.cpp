@@ -176,6 +176,9 @@ TEST_F(ProgramSavedWorkTest, ASignalSavesWhatAStoreAndASaveWouldHaveWrittenWhere
       {"in the channel table after an insert", RadioIdEdited(key::kEnter, {key::kF7, key::kIns}), SIGINT,
        RadioIdEdited(key::kEnter, {key::kF7, key::kIns, key::kEsc})},
       {"in the file dialog", RadioIdEdited(key::kF2, {'X'}), SIGQUIT, RadioIdEdited(key::kEnter)},
+      // The screen's own fields say nothing about the image.
+      {"in the configuration screen after a field left unchanged", RadioIdEdited(key::kF10, {key::kEnter}), SIGHUP,
+       RadioIdEdited(key::kEnter)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
