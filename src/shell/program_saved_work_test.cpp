@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_list.h"
 #include "channels/channel_records.h"
 #include "files/data_file.h"
 #include "files/saved_work.h"
@@ -35,9 +34,8 @@ using testing::TempDirectory;
 
 constexpr size_t kRadioIdOffset = 2;  // field 2, the second field of the front page
 
-// The data file of a fresh image with that radio ID, its first channel
-// inserted again copies times (Ins in the channel table).
-std::vector<uint8_t> DataFile(uint16_t radio_id, int copies = 0) {
+// The data file of a fresh image with that radio ID.
+std::vector<uint8_t> DataFile(uint16_t radio_id) {
   RadioImage image;
   WorkingCopies working;
   FieldMaskBits mask{};
@@ -45,7 +43,6 @@ std::vector<uint8_t> DataFile(uint16_t radio_id, int copies = 0) {
   ResetImage(true, image, working, mask);
   WriteBig16(working.WorkingHeader, kRadioIdOffset, radio_id);
   StoreWorkingCopies(image, working, plan, 0);
-  for (int i = 0; i < copies; ++i) InsertChannel(image, 0);
   image.ComputeChecksum(true);
   return EncodeDataFile(image, mask);
 }
