@@ -53,7 +53,7 @@ double FrequencyField::ParseFrequency(std::string_view text, double old) {
     return old;
   }
   if (plan_.FrequencyBand() != kNoBand && entry.band != plan_.FrequencyBand()) {
-    if (!question_.AskYesNo(kBandChangeMessage)) return old;
+    if (!question_.AskYesNo(kClearFrequenciesQuestion)) return old;
     ClearAllFrequencies(plan_, image_, working_);
   }
   plan_.SetFrequencyBand(entry.band);

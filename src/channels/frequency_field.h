@@ -10,11 +10,11 @@
 #include "forms/message_box.h"
 #include "forms/yes_no_question.h"
 #include "messages/message_store.h"
+#include "params/field_editors.h"
 
 namespace pelkova {
 
 inline constexpr int kInvalidFrequencyMessage = 131;
-inline constexpr int kBandChangeMessage = 132;
 
 class FrequencyField {
  public:

@@ -43,7 +43,7 @@ class FrequencyFieldTest : public ::testing::Test {
     messages_.Load({{80, "main status"},
                     {86, "box status"},
                     {kInvalidFrequencyMessage, kInvalidText},
-                    {kBandChangeMessage, kBandText},
+                    {kClearFrequenciesQuestion, kBandText},
                     {140, "\r\nPress a key."}});
     state_.FieldMask.fill(0xFF);
     state_.CurrentField = 78;

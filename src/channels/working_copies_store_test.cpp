@@ -50,7 +50,7 @@ class WorkingCopiesStoreTest : public ::testing::Test {
 
   // NC channels in one group; then the working group of channel 0 differs
   // from each of 16 groups that the other channels use.
-  void SetUp(int channels, bool seventeenth) {
+  void LayOutChannels(int channels, bool seventeenth) {
     image_[header::kChannelCount] = static_cast<uint8_t>(channels);
     working_.WorkingHeader[header::kChannelCount] = static_cast<uint8_t>(channels);
     if (!seventeenth) return;
@@ -95,7 +95,7 @@ TEST_F(WorkingCopiesStoreTest, TellsTheUserWhatTheStoreCouldNotTake) {
     FieldMaskBits mask;
     ResetImage(true, image_, working_, mask);
     std::ranges::copy(working_.WorkingGroup, image_.Group(0).begin());
-    SetUp(c.channels, c.seventeenth);
+    LayOutChannels(c.channels, c.seventeenth);
 
     EXPECT_EQ(Store(0), c.frames);
     EXPECT_FALSE(box_.shown);

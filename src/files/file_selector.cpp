@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/files/dos_path.h"
 #include "platform/num_str.h"
+#include "windows/text_codes.h"
 
 namespace pelkova {
 
@@ -40,10 +42,6 @@ constexpr std::array<ListMove, 8> kListMoves{{
     {key::kEnd, 1000},
 }};
 
-constexpr std::string_view kClearWindow = "\x1b*";
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 std::string Padded(const std::string& name) {
   std::string padded = name;
   if (padded.size() < kFileEntryWidth) padded.resize(kFileEntryWidth, ' ');
@@ -71,7 +69,7 @@ std::vector<std::string> SortFileEntries(const std::vector<DosDirectoryEntry>& f
 }
 
 std::string DirectoryOfPath(std::string_view path) {
-  const auto last = std::find_if(path.rbegin(), path.rend(), IsSeparator);
+  const auto last = std::find_if(path.rbegin(), path.rend(), IsDosSeparator);
   return std::string(path.substr(0, static_cast<size_t>(path.rend() - last)));
 }
 
@@ -88,7 +86,7 @@ FileListView MoveFileCursor(FileListView view, int step, int count) {
 
 std::string FileSelector::NormaliseMask(std::string_view mask) const {
   std::string path = parts_.files.ExpandPath(mask);
-  if (!path.empty() && !IsSeparator(path.back()) && parts_.files.IsDirectory(path)) path += '/';
+  if (!path.empty() && !IsDosSeparator(path.back()) && parts_.files.IsDirectory(path)) path += '/';
   const std::string directory = DirectoryOfPath(path);
   const std::string file = path.substr(directory.size());
   const size_t dot = file.rfind('.');
@@ -196,12 +194,12 @@ bool FileSelector::ConfirmDelete(const std::string& directory, const std::string
   const MessageStore& messages = parts_.messages;
   windows.Display(parts_.delete_window);
   windows.PushCursor(true);
-  windows.WriteWindow(&parts_.delete_window, kClearWindow);
+  windows.WriteWindow(&parts_.delete_window, text_code::kClearWindow);
   windows.WriteWindow(&parts_.delete_window, std::string(messages.MessageText(kDeleteQuestionMessage)) +
                                                  Printable(name) +
                                                  std::string(messages.MessageText(kDeleteQuestionEndMessage)));
   do {
-    edit.LastKey = UpCase(parts_.keys.ReadKey());
+    edit.LastKey = DosUpper(parts_.keys.ReadKey());
   } while (!edit.EscapePressed && edit.LastKey != 'Y' && edit.LastKey != 'N');
   windows.PopCursor();
   windows.HideTopWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/field_enabled.h"
+#include "platform/files/dos_path.h"
 #include "platform/num_str.h"
 
 namespace pelkova {
@@ -42,7 +43,7 @@ void FieldEditors::FieldInput(int col, int row, int width, const CharacterSet& a
     }
 
     KeyCode k = keys_.ReadKey();
-    if (raise) k = UpCase(k);
+    if (raise) k = DosUpper(k);
     state_.LastKey = k;
 
     if (accepted.Contains(k)) {

@@ -1,13 +1,10 @@
 #include "forms/message_box.h"
 
+#include "platform/files/dos_path.h"
 #include "platform/num_str.h"
+#include "windows/text_codes.h"
 
 namespace pelkova {
-namespace {
-
-constexpr std::string_view kClearWindow = "\x1b*";
-
-}  // namespace
 
 MessageBoxes::MessageBoxes(WindowManager& windows, KeyReader& keys, StatusLine& status, EditState& state,
                            const MessageStore& messages, Window& box)
@@ -20,7 +17,7 @@ void MessageBoxes::MessageBox(std::string_view text, int mode) {
     windows_.Display(box_);
     // The clear sequence goes out on its own, so a text of full length is
     // written whole instead of losing its end to the sequence in front of it.
-    windows_.WriteWindow(&box_, kClearWindow);
+    windows_.WriteWindow(&box_, text_code::kClearWindow);
     state_.BoxOpen = true;
   }
   Write(text);
@@ -33,7 +30,7 @@ void MessageBoxes::MessageBox(std::string_view text, int mode) {
   state_.BoxOpen = false;
   status_.PopStatus();
   if (mode >= box_mode::kWithCursor) windows_.PopCursor();
-  windows_.WriteWindow(&box_, kClearWindow);
+  windows_.WriteWindow(&box_, text_code::kClearWindow);
   windows_.HideTopWindow();
 }
 
@@ -41,7 +38,7 @@ KeyCode MessageBoxes::Ask(std::string_view text) {
   MessageBox(text, box_mode::kKeepOpen);
   windows_.PushCursor(true);
   do {
-    state_.BoxKey = UpCase(keys_.ReadKey());
+    state_.BoxKey = DosUpper(keys_.ReadKey());
   } while (state_.BoxKey != key::kEsc && state_.BoxKey != 'N' && state_.BoxKey != 'Y');
   state_.BoxOpen = false;
   windows_.PopCursor();

@@ -3,20 +3,16 @@
 #include <string>
 
 #include "forms/message_box.h"
+#include "windows/text_codes.h"
 
 namespace pelkova {
-namespace {
-
-constexpr std::string_view kClearPane = "\x1b*";
-
-}  // namespace
 
 YesNoQuestion::YesNoQuestion(WindowManager& windows, KeyReader& keys, StatusLine& status,
                              const MessageStore& messages, Window& pane)
     : windows_(windows), keys_(keys), status_(status), messages_(messages), pane_(pane) {}
 
 bool YesNoQuestion::AskYesNo(int m) {
-  windows_.WriteWindow(&pane_, std::string(kClearPane) + std::string(messages_.MessageText(m)));
+  windows_.WriteWindow(&pane_, std::string(text_code::kClearWindow) + std::string(messages_.MessageText(m)));
   windows_.Display(pane_);
   status_.PushStatus(kBoxStatusMessage, kBoxStatusMessage);
   KeyCode answer;

@@ -1,7 +1,5 @@
 #include "link/access_pattern.h"
 
-#include <cstdlib>
-
 namespace pelkova {
 namespace {
 
@@ -33,6 +31,8 @@ AccessSetting ReadAccessSetting(const char* text) {
   return {.state = AccessSetting::State::kValid, .pattern = *pattern};
 }
 
-AccessSetting AccessSettingFromEnvironment() { return ReadAccessSetting(std::getenv("PELKOVA_ACCESS")); }
+AccessSetting AccessSettingFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  return ReadAccessSetting(getenv("PELKOVA_ACCESS"));
+}
 
 }  // namespace pelkova

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,7 +26,7 @@ std::optional<AccessPattern> ParseAccessPattern(std::string_view text);
 // The setting from the variable's text; nullptr when the variable is unset.
 // An empty value counts as unset, as it does for the serial ports.
 AccessSetting ReadAccessSetting(const char* text);
-// PELKOVA_ACCESS.
-AccessSetting AccessSettingFromEnvironment();
+// PELKOVA_ACCESS as getenv finds it.
+AccessSetting AccessSettingFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace pelkova

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace pelkova {
 namespace {
 
@@ -28,12 +26,13 @@ TEST(AccessPatternTest, TheSettingTellsUnsetFromMalformed) {
 }
 
 TEST(AccessPatternTest, ComesFromPelkovaAccess) {
-  setenv("PELKOVA_ACCESS", "FFEEDDCCBBAA", 1);
-  EXPECT_EQ(AccessSettingFromEnvironment().pattern, (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
-  setenv("PELKOVA_ACCESS", "secret", 1);
-  EXPECT_EQ(AccessSettingFromEnvironment().state, AccessSetting::State::kMalformed);
-  unsetenv("PELKOVA_ACCESS");
-  EXPECT_EQ(AccessSettingFromEnvironment().state, AccessSetting::State::kUnset);
+  auto setting = [](const char* value) {
+    return [value](const char* name) { return std::string_view(name) == "PELKOVA_ACCESS" ? value : nullptr; };
+  };
+  EXPECT_EQ(AccessSettingFromEnvironment(setting("FFEEDDCCBBAA")).pattern,
+            (AccessPattern{0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}));
+  EXPECT_EQ(AccessSettingFromEnvironment(setting("secret")).state, AccessSetting::State::kMalformed);
+  EXPECT_EQ(AccessSettingFromEnvironment(setting(nullptr)).state, AccessSetting::State::kUnset);
 }
 
 }  // namespace

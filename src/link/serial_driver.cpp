@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 namespace pelkova {
 namespace {
@@ -17,11 +16,11 @@ constexpr size_t kDrainChunk = 512;
 
 }  // namespace
 
-SerialDevicePaths SerialDevicePathsFromEnvironment() {
+SerialDevicePaths SerialDevicePathsFromEnvironment(const std::function<const char*(const char*)>& getenv) {
   SerialDevicePaths paths;
   for (int port = 1; port <= kSerialPortCount; ++port) {
     const std::string name = "PELKOVA_COM" + std::to_string(port);
-    const char* value = std::getenv(name.c_str());
+    const char* value = getenv(name.c_str());
     paths[static_cast<size_t>(port - 1)] =
         value != nullptr && *value != '\0' ? value : "/dev/ttyS" + std::to_string(port - 1);
   }

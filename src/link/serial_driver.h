@@ -36,8 +36,9 @@ struct LinkHooks {
 inline constexpr int kSerialPortCount = 4;
 using SerialDevicePaths = std::array<std::string, kSerialPortCount>;
 
-// COM1..COM4 as PELKOVA_COM1..PELKOVA_COM4 name them, /dev/ttyS0../dev/ttyS3 where unset.
-SerialDevicePaths SerialDevicePathsFromEnvironment();
+// COM1..COM4 as PELKOVA_COM1..PELKOVA_COM4 name them through getenv,
+// /dev/ttyS0../dev/ttyS3 where unset.
+SerialDevicePaths SerialDevicePathsFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 class SerialDriver {
  public:

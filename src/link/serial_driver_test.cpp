@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
-#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/pseudo_terminal.h"
-#include "tests/support/radio_pty.h"
 
 namespace pelkova {
 namespace {
@@ -260,20 +259,16 @@ TEST_F(SerialDriverTest, TheBreakHoldsTheLineBetweenTwoPausesWithoutBytesAndFlus
 }
 
 TEST(SerialDevicePathsTest, ComePelkovaComSettingsWithTheFirstFourSerialDevicesAsDefaults) {
-  testing::SimulatedRadio radio;
-  testing::RadioPty pty(radio, {});
-  ASSERT_EQ(pty.Open(), "");
-  setenv("PELKOVA_COM1", pty.DevicePath().c_str(), 1);
-  setenv("PELKOVA_COM3", "/tmp/radio-on-com3", 1);
-  unsetenv("PELKOVA_COM2");
-  setenv("PELKOVA_COM4", "", 1);
-  const SerialDevicePaths paths = SerialDevicePathsFromEnvironment();
-  EXPECT_EQ(paths[0], pty.DevicePath());
+  const std::map<std::string, std::string> settings = {
+      {"PELKOVA_COM1", "/dev/pts/7"}, {"PELKOVA_COM3", "/tmp/radio-on-com3"}, {"PELKOVA_COM4", ""}};
+  const SerialDevicePaths paths = SerialDevicePathsFromEnvironment([&settings](const char* name) -> const char* {
+    const auto found = settings.find(name);
+    return found == settings.end() ? nullptr : found->second.c_str();
+  });
+  EXPECT_EQ(paths[0], "/dev/pts/7");
   EXPECT_EQ(paths[1], "/dev/ttyS1");
   EXPECT_EQ(paths[2], "/tmp/radio-on-com3");
   EXPECT_EQ(paths[3], "/dev/ttyS3");
-  unsetenv("PELKOVA_COM3");
-  unsetenv("PELKOVA_COM4");
 }
 
 }  // namespace

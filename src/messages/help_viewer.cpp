@@ -8,7 +8,6 @@ namespace pelkova {
 
 namespace {
 
-constexpr int kHelpTitleMessage = 12;
 constexpr int kHelpStatusMessage = 90;
 constexpr int kFooterWidth = 46;
 
@@ -39,9 +38,9 @@ std::vector<std::string> LayoutHelpPage(std::string_view page, int width) {
 HelpViewer::HelpViewer(WindowManager& windows, MessageStore& messages, StatusLine& status, EditState& state)
     : windows_(windows), messages_(messages), status_(status), state_(state) {}
 
-void HelpViewer::Start() {
+void HelpViewer::Start(Window& window) {
   help_active_ = false;
-  window_ = &windows_.CreateWindow(8, 8, 50, 14, messages_.MessageText(kHelpTitleMessage));
+  window_ = &window;
 }
 
 void HelpViewer::ShowHelp(KeyReader& keys) {

@@ -27,8 +27,8 @@ class HelpViewer {
  public:
   HelpViewer(WindowManager& windows, MessageStore& messages, StatusLine& status, EditState& state);
 
-  // The start step: creates the help window. Needs the loaded message file for its title.
-  void Start();
+  // The start step: takes the help window, which the program lays out with its others.
+  void Start(Window& window);
   void ShowHelp(KeyReader& keys);
   bool HelpActive() const { return help_active_; }
   Window* HelpWindow() { return window_; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal/memory_console.h"
+#include "shell/window_layout.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {
@@ -17,7 +18,8 @@ class KeyReaderTest : public ::testing::Test {
   KeyReaderTest() {
     messages_.Load({{12, "Help"}, {80, "main one"}, {81, "main two"}, {90, "help status"}},
                    {{400, "The first field holds the radio model."}, {600, "Esc or Space: close"}});
-    help_.Start();
+    help_.Start(windows_.CreateWindow(kHelpWindowLayout.x, kHelpWindowLayout.y, kHelpWindowLayout.width,
+                                      kHelpWindowLayout.height, "Help"));
     status_.SetStatus(80, 81);
   }
 

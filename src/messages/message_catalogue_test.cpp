@@ -205,7 +205,7 @@ std::map<int, Kind> Catalogue() {
   // The file selector and the data file dialog.
   for (int n : {33, 34, 35, 71, 74, 95, 110, 111, 112}) resident(n);
   // Questions, entry errors and the radio link.
-  for (int n : {73, 108, 109, kInvalidToneCodeMessage, kInvalidFrequencyMessage, kBandChangeMessage,
+  for (int n : {73, 108, 109, kInvalidToneCodeMessage, kInvalidFrequencyMessage, kClearFrequenciesQuestion,
                 kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage, kTooManyGroupsMessage, 151,
                 kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone}) {
     resident(n);
@@ -581,7 +581,7 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
 
   // Each alone within the box's limit, each line within its text area.
   std::vector<int> boxes = {35, 71, 73, 74, 108, 109, 110, 111, 112, kInvalidToneCodeMessage,
-                            kInvalidFrequencyMessage, kBandChangeMessage, kImageTooLargeMessage,
+                            kInvalidFrequencyMessage, kClearFrequenciesQuestion, kImageTooLargeMessage,
                             kTooManyGroupsMessage, 151, kDiscardChangesMessage, kSavedWorkFoundMessage,
                             kSavedWorkQuestionMessage, kSavedWorkRefusedMessage, kSavedWorkKeptMessage};
   for (int n : ConfigSaveErrors()) boxes.push_back(n);

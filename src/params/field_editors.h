@@ -32,7 +32,7 @@ inline constexpr int kValueWidth = 9;
 inline constexpr int kModelMessage = 179;
 inline constexpr int kFrequencyPlanMessage = 160;
 inline constexpr int kChoicePairMessage = 189;
-// Asks before a plan change throws all channel frequencies away.
+// Asks before a change of plan or band throws all channel frequencies away.
 inline constexpr int kClearFrequenciesQuestion = 132;
 
 class ParameterEditors {

@@ -15,15 +15,9 @@ TEST(NumStrTest, RightAlignedAndNeverCut) {
   EXPECT_EQ(NumStr(7, 1000).size(), kShortStringMax);
 }
 
-TEST(NumStrTest, ShortStringsAndUpperCase) {
+TEST(NumStrTest, ShortStrings) {
   EXPECT_EQ(ShortString(std::string(300, 'x')).size(), kShortStringMax);
   EXPECT_EQ(ShortString("abc"), "abc");
-  EXPECT_EQ(UpCase('a'), 'A');
-  EXPECT_EQ(UpCase('z'), 'Z');
-  EXPECT_EQ(UpCase('A'), 'A');
-  EXPECT_EQ(UpCase('{'), '{');
-  EXPECT_EQ(UpCase('`'), '`');
-  EXPECT_EQ(UpCase(0x84), 0x84);  // a-umlaut of the PC set stays
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/configuration.h"
 
+#include "platform/files/dos_path.h"
 #include "platform/num_str.h"
 
 namespace pelkova {
@@ -49,7 +50,7 @@ bool Configuration::SaveConfig(MessageBoxes& boxes) {
     const int result = WriteConfigFile();
     if (result == kDosOk) return true;
     boxes.MessageBox(messages_.MessageText(ConfigSaveErrorMessage(result)), box_mode::kAnyKey);
-    if (UpCase(edit_.BoxKey) == 'A') return false;
+    if (DosUpper(edit_.BoxKey) == 'A') return false;
   }
 }
 

@@ -52,7 +52,6 @@ void Dispatcher::DispatchKey() {
       {key::kF10, &DispatchOperations::show_last_update, &DispatchOperations::configuration_screen},
   }};
 
-  Run(operations_.clear_link_abort);
   const KeyCode k = edit_.LastKey;
   for (const NavigationRow& row : kNavigation) {
     if (row.key == k) (this->*row.action)();

@@ -13,7 +13,6 @@ namespace pelkova {
 // The operations the function keys start. An operation not given does
 // nothing.
 struct DispatchOperations {
-  std::function<void()> clear_link_abort;
   std::function<void()> save_data_file;
   std::function<void()> load_data_file;
   std::function<void()> reset_image;

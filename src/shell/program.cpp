@@ -16,6 +16,7 @@ namespace pelkova {
 namespace {
 
 constexpr int kTitleMessage = 10;
+constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
 BackupsFolder BackupsFolderOf(const std::function<const char*(const char*)>& getenv) {
   const auto setting = [&getenv](const char* name) {
@@ -45,7 +46,7 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
         return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath("."));
       }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
-      serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(),
+      serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
               {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
   printer_.ResetPrinter();
 }
@@ -62,13 +63,12 @@ Window& Program::CreateWindowFrom(const WindowLayout& layout) {
 }
 
 bool Program::Startup() {
-  const std::string message_path = BesideProgram(program_path_, "PELKOVA.MSG");
-  if (messages_.LoadMessageFile(message_path, MessageStore::kCapacity) != MessageStore::kLoaded) return false;
+  if (!LoadMessages()) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
   plan_.ResetPlan(working_.WorkingHeader[header::kPlanAndModel]);
-  help_.Start();
+  help_.Start(CreateWindowFrom(kHelpWindowLayout));
   program_windows_.message_box = &CreateWindowFrom(kMessageBoxLayout);
   // A console that cannot run refuses the start as soon as this returns, and
   // a refused start must leave no PELKOVA.CFG behind.
@@ -76,11 +76,19 @@ bool Program::Startup() {
   return true;
 }
 
-void Program::LoadConfiguration() {
-  const std::string here = ".\\" + std::string(kConfigFileName);
-  if (!configuration_.LoadConfig(here) && !configuration_.LoadConfig(BesideProgram(program_path_, kConfigFileName))) {
-    SaveConfiguration();
+bool Program::LoadMessages() {
+  for (const std::string& path : PlacesBesideProgram(program_path_, kMessageFileName)) {
+    if (messages_.LoadMessageFile(path, MessageStore::kCapacity) == MessageStore::kLoaded) return true;
   }
+  return false;
+}
+
+void Program::LoadConfiguration() {
+  std::vector<std::string> places = {".\\" + std::string(kConfigFileName)};
+  for (std::string& path : PlacesBesideProgram(program_path_, kConfigFileName)) places.push_back(std::move(path));
+  bool loaded = false;
+  for (auto path = places.begin(); !loaded && path != places.end(); ++path) loaded = configuration_.LoadConfig(*path);
+  if (!loaded) SaveConfiguration();
   configuration_.ApplyConfig();
 }
 
@@ -128,7 +136,7 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, backups_.path});
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_.path});
   try {
     workspace.RunMainScreen();
   } catch (const HostShutdown&) {

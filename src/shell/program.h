@@ -80,8 +80,11 @@ class Program {
  private:
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
+  // The message file beside the program, else the installed one.
+  bool LoadMessages();
   // The configuration of the current directory, else the one beside the
-  // program; without either, the cleared record is saved for the next start.
+  // program, else the installed one; without any, the cleared record is
+  // saved for the next start.
   void LoadConfiguration();
   void SaveConfiguration();
   // Blocks until a key, the clock's next second, the printer, or what extra asks for.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <filesystem>
 
 namespace pelkova {
 
@@ -41,11 +42,13 @@ std::string ProgramPath(std::string_view argv0) {
   return path;
 }
 
-std::string BesideProgram(std::string_view program_path, std::string_view name) {
+std::vector<std::string> PlacesBesideProgram(std::string_view program_path, std::string_view name) {
   // Only the file name counts: a directory of that name is no reason to look there.
   const size_t name_start = FileNameStart(program_path);
-  if (program_path.substr(name_start) != kProgramFileName) return std::string(name);
-  return std::string(program_path.substr(0, name_start)) + std::string(name);
+  if (program_path.substr(name_start) != kProgramFileName) return {std::string(name)};
+  const std::string directory(program_path.substr(0, name_start));
+  const std::filesystem::path installed(directory + std::string(kInstalledDataFolder) + std::string(name));
+  return {directory + std::string(name), installed.lexically_normal().string()};
 }
 
 }  // namespace pelkova

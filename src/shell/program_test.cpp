@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
+
 #include "platform/byte_order.h"
 #include "platform/terminal/memory_console.h"
 #include "shell/program_path.h"
@@ -12,19 +16,22 @@ namespace {
 
 using testing::MessageFileFixture;
 
-TEST(ProgramPathTest, FilesBesideTheProgramReplaceItsFileName) {
+TEST(ProgramPathTest, FilesBesideTheProgramReplaceItsFileNameThenLieInTheInstalledDataFolder) {
   struct Case {
     const char* program;
-    const char* expected;
+    std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"/opt/radio/PELKOVA.EXE", "/opt/radio/PELKOVA.MSG"},
-      {"PELKOVA.EXE", "PELKOVA.MSG"},
-      {"/opt/radio/pelkova.exe", "PELKOVA.MSG"},  // another name: the current directory
-      {"/opt/radio/other", "PELKOVA.MSG"},
-      {"/opt/PELKOVA.EXE/other", "PELKOVA.MSG"},
+      {"/opt/radio/PELKOVA.EXE", {"/opt/radio/PELKOVA.MSG", "/opt/share/pelkova/PELKOVA.MSG"}},
+      {"/usr/bin/PELKOVA.EXE", {"/usr/bin/PELKOVA.MSG", "/usr/share/pelkova/PELKOVA.MSG"}},
+      {"/PELKOVA.EXE", {"/PELKOVA.MSG", "/share/pelkova/PELKOVA.MSG"}},
+      {"PELKOVA.EXE", {"PELKOVA.MSG", "../share/pelkova/PELKOVA.MSG"}},
+      // Another name: the current directory only.
+      {"/opt/radio/pelkova.exe", {"PELKOVA.MSG"}},
+      {"/opt/radio/other", {"PELKOVA.MSG"}},
+      {"/opt/PELKOVA.EXE/other", {"PELKOVA.MSG"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(BesideProgram(c.program, "PELKOVA.MSG"), c.expected) << c.program;
+  for (const Case& c : cases) EXPECT_EQ(PlacesBesideProgram(c.program, "PELKOVA.MSG"), c.expected) << c.program;
 }
 
 TEST(ProgramPathTest, TheRunningExecutableIsNamedByItsRealPath) {
@@ -256,6 +263,46 @@ TEST_F(ProgramTest, AltXAlsoStops) {
   EXPECT_EQ(console_.KeysLeft(), 0u);
 }
 
+// The settings come from the host alone: an access pattern is taken, so the
+// run opens COM1 where the host's PELKOVA_COM1 points, and the link window names it.
+TEST_F(ProgramTest, TheLinkTakesTheAccessPatternAndThePortsFromTheHost) {
+  LoadTexts();
+  const std::map<std::string, std::string> settings = {{"PELKOVA_ACCESS", "0123456789AB"},
+                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"}};
+  Program program(Host{console_, clock_, files_,
+                       [&settings](const char* name) -> const char* {
+                         const auto found = settings.find(name);
+                         return found == settings.end() ? nullptr : found->second.c_str();
+                       }},
+                  messages_.Directory().Join("PELKOVA.EXE"), {});
+  ASSERT_TRUE(program.Startup());
+  auto shows = [this](std::string_view text) {
+    for (int row = 0; row < 25; ++row) {
+      if (console_.RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  bool device_named = false;
+  console_.SetWaitHook([&, step = 0](const WaitRequest&) mutable {
+    if (step == 0) {
+      console_.PushKeyCode(key::kF6);
+    } else if (step == 1) {
+      if (!shows("/nonexistent/radio-cable")) return true;
+      device_named = true;
+      console_.PushKeyCode(key::kSpace);
+    } else if (step == 2) {
+      console_.PushKeyCode(key::kEsc);
+      console_.PushKeyCode('y');
+    } else {
+      return false;
+    }
+    ++step;
+    return true;
+  });
+  program.Run();
+  EXPECT_TRUE(device_named);
+}
+
 TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   LoadTexts();
   Program program = MakeProgram();
@@ -266,6 +313,7 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   const ProgramWindows& set = program.ProgramWindowSet();
   ASSERT_NE(program.Help().HelpWindow(), nullptr);
   EXPECT_EQ(program.Help().HelpWindow()->width, 50);
+  EXPECT_EQ(program.Help().HelpWindow()->CornerCell(), 8 * 80 + 8);
   EXPECT_EQ(program.Help().HelpWindow()->cells[2] & 0xFF, 'H');
   for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
                     set.delete_confirm}) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "windows/text_codes.h"
+
 namespace pelkova {
 
 namespace {
@@ -11,7 +13,6 @@ constexpr int kQuitQuestion = 108;
 constexpr int kWaitingForPrinter = 109;
 constexpr int kQuitStatus = 93;
 constexpr std::string_view kAnswers = "\x1bnNyY";
-constexpr std::string_view kClear = "\x1b*";
 
 }  // namespace
 
@@ -33,7 +34,7 @@ void QuitConfirmation::ConfirmQuit(ParameterScreenState& state) {
     return;
   }
   windows_.Display(box_);
-  windows_.WriteWindow(&box_, std::string(kClear) + std::string(messages_.MessageText(kQuitQuestion)));
+  windows_.WriteWindow(&box_, std::string(text_code::kClearWindow) + std::string(messages_.MessageText(kQuitQuestion)));
   status_.PushStatus(kQuitStatus, kQuitStatus);
   windows_.PushCursor(true);
   const uint8_t answer = ReadAnswer();
@@ -69,7 +70,8 @@ uint8_t QuitConfirmation::ReadAnswer() {
 
 void QuitConfirmation::WaitForPrinter() {
   windows_.Display(box_);
-  windows_.WriteWindow(&box_, std::string(kClear) + std::string(messages_.MessageText(kWaitingForPrinter)));
+  windows_.WriteWindow(&box_,
+                       std::string(text_code::kClearWindow) + std::string(messages_.MessageText(kWaitingForPrinter)));
   while (!printer_.PrinterIdle()) {
     hooks_.idle_step();
     if (!printer_.PrinterIdle()) hooks_.wait();

@@ -9,6 +9,7 @@
 #include "messages/key_reader.h"
 #include "platform/printer/capture_printer.h"
 #include "platform/terminal/memory_console.h"
+#include "shell/window_layout.h"
 #include "tests/support/message_file_fixture.h"
 
 namespace pelkova {
@@ -25,7 +26,8 @@ class QuitConfirmationTest : public ::testing::Test {
                     {108, "Quit the program?"},
                     {109, "Waiting for the printer"},
                     {159, "Discard the changes?"}});
-    help_.Start();
+    help_.Start(windows_.CreateWindow(kHelpWindowLayout.x, kHelpWindowLayout.y, kHelpWindowLayout.width,
+                                      kHelpWindowLayout.height, "Help"));
     printer_.SetDevice(&device_);
   }
 

@@ -60,7 +60,7 @@ Workspace::Workspace(const WorkspaceParts& parts)
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
-            parts.serial, parts.image, parts.clock, AccessSettingFromEnvironment()) {}
+            parts.serial, parts.image, parts.clock, parts.access) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;

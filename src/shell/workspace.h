@@ -19,6 +19,7 @@
 #include "forms/field_input.h"
 #include "forms/message_box.h"
 #include "forms/yes_no_question.h"
+#include "link/access_pattern.h"
 #include "link/radio_link.h"
 #include "link/serial_driver.h"
 #include "messages/key_reader.h"
@@ -69,6 +70,7 @@ struct WorkspaceParts {
   SerialDriver& serial;
   const DateTimeRecord& today;
   const Clock& clock;
+  AccessSetting access;
   const std::string& backups_folder;  // where saved work may lie besides the current directory
 };
 

@@ -75,6 +75,13 @@ class WindowManager {
 
   void Interpret(Window& window, const TextTarget& target, std::string_view text);
   void InterpretCharacter(Window& window, const TextTarget& target, uint8_t c);
+  void PutCharacter(Window& window, const TextTarget& target, uint8_t c);
+  void ControlCharacter(Window& window, const TextTarget& target, uint8_t c);
+  void EscapeCommand(Window& window, const TextTarget& target, uint8_t c);
+  void AddressRow(Window& window, const TextTarget& target, uint8_t c);
+  static void SetColour(Window& window, uint8_t c);
+  // Line start, line end and cursor together, by a number of cells.
+  static void MoveLine(Window& window, int cells);
   void LineFeed(Window& window, const TextTarget& target);
   void ReverseLineFeed(Window& window, const TextTarget& target);
   static void CopyRow(Window& window, const TextTarget& target, int from_row, int to_row);

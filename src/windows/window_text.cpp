@@ -8,6 +8,7 @@
 #include <array>
 
 #include "windows/cell_access.h"
+#include "windows/text_codes.h"
 #include "windows/window_manager.h"
 
 namespace pelkova {
@@ -70,90 +71,107 @@ void WindowManager::Interpret(Window& w, const TextTarget& target, std::string_v
 void WindowManager::InterpretCharacter(Window& w, const TextTarget& t, uint8_t c) {
   switch (w.esc_state) {
     case kNormal:
-      if (c >= 32) {
-        if (w.cursor > w.line_end && w.auto_wrap) {
-          w.cursor = w.line_start;
-          LineFeed(w, t);
-        }
-        if (w.cursor <= w.line_end) {
-          StoreCell(t.cells, t.base + w.cursor, Cell(w.attr, c));
-          ++w.cursor;
-        }
-        return;
-      }
-      switch (c) {
-        case 27: w.esc_state = kAfterEscape; break;
-        case 13: w.cursor = w.line_start; break;
-        case 10: LineFeed(w, t); break;
-        case 8:
-          if (w.cursor > w.line_start) --w.cursor;
-          break;
-        case 12:
-          if (w.cursor < w.line_end) ++w.cursor;
-          break;
-        case 11:
-          if (w.cursor >= t.stride) {
-            w.line_start -= t.stride;
-            w.line_end -= t.stride;
-            w.cursor -= t.stride;
-          }
-          break;
-        case 22:
-          if (w.cursor < w.last_line_start) LineFeed(w, t);
-          break;
-        case 30: Home(w); break;
-        default: break;
+      if (c >= text_code::kFirstPrintable) {
+        PutCharacter(w, t, c);
+      } else {
+        ControlCharacter(w, t, c);
       }
       return;
-
     case kAfterEscape:
       w.esc_state = kNormal;
-      switch (c) {
-        case '*':
-          ClearText(w, t);
-          Home(w);
-          break;
-        case '=': w.esc_state = kAddressColumn; break;
-        case 'E': InsertLine(w, t, w.line_start / t.stride); break;
-        case 'R': DeleteLine(w, t, w.line_start / t.stride); break;
-        case 'Q': InsertCharacter(w, t); break;
-        case 'W': DeleteCharacter(w, t); break;
-        case 'j': ReverseLineFeed(w, t); break;
-        case 'G': w.esc_state = kColourIndex; break;
-        case 'H': w.esc_state = kForeground; break;
-        case 'I': w.esc_state = kBackground; break;
-        default: break;
-      }
+      EscapeCommand(w, t, c);
       return;
-
     case kAddressColumn:
-      pending_column_ = std::clamp(c - 32, 0, w.width - 5);
+      pending_column_ = std::clamp(c - text_code::kAddressOffset, 0, w.width - 5);
       w.esc_state = kAddressRow;
       return;
-
-    case kAddressRow: {
+    case kAddressRow:
       w.esc_state = kNormal;
-      const int row = std::clamp(c - 32, 0, w.height - 4);
-      w.line_start = t.stride * row;
-      w.line_end = w.line_start + w.width - 5;
-      w.cursor = w.line_start + pending_column_;
+      AddressRow(w, t, c);
       return;
-    }
-
-    default: {
-      const int state = w.esc_state;
-      const int v = c - '0';
-      w.esc_state = kNormal;
-      if (state == kColourIndex && v >= 0 && v <= 15) {
-        w.attr = kColourTable[v];
-      } else if (state == kForeground && v >= 0 && v <= 7) {
-        w.attr = static_cast<uint16_t>((v << 8) | (w.attr & 0xF800));
-      } else if (state == kBackground && v >= 0 && v <= 7) {
-        w.attr = static_cast<uint16_t>((v << 12) | (w.attr & 0x8F00));
-      }
+    default:
+      SetColour(w, c);
       return;
-    }
   }
+}
+
+void WindowManager::PutCharacter(Window& w, const TextTarget& t, uint8_t c) {
+  if (w.cursor > w.line_end && w.auto_wrap) {
+    w.cursor = w.line_start;
+    LineFeed(w, t);
+  }
+  if (w.cursor <= w.line_end) {
+    StoreCell(t.cells, t.base + w.cursor, Cell(w.attr, c));
+    ++w.cursor;
+  }
+}
+
+void WindowManager::ControlCharacter(Window& w, const TextTarget& t, uint8_t c) {
+  switch (c) {
+    case text_code::kEscape: w.esc_state = kAfterEscape; break;
+    case text_code::kCarriageReturn: w.cursor = w.line_start; break;
+    case text_code::kLineFeed: LineFeed(w, t); break;
+    case text_code::kBackspace:
+      if (w.cursor > w.line_start) --w.cursor;
+      break;
+    case text_code::kCursorRight:
+      if (w.cursor < w.line_end) ++w.cursor;
+      break;
+    case text_code::kCursorUp:
+      if (w.cursor >= t.stride) MoveLine(w, -t.stride);
+      break;
+    case text_code::kCursorDown:
+      if (w.cursor < w.last_line_start) LineFeed(w, t);
+      break;
+    case text_code::kHome: Home(w); break;
+    default: break;
+  }
+}
+
+void WindowManager::EscapeCommand(Window& w, const TextTarget& t, uint8_t c) {
+  switch (c) {
+    case text_code::kClear:
+      ClearText(w, t);
+      Home(w);
+      break;
+    case text_code::kAddress: w.esc_state = kAddressColumn; break;
+    case text_code::kInsertLine: InsertLine(w, t, w.line_start / t.stride); break;
+    case text_code::kDeleteLine: DeleteLine(w, t, w.line_start / t.stride); break;
+    case text_code::kInsertCharacter: InsertCharacter(w, t); break;
+    case text_code::kDeleteCharacter: DeleteCharacter(w, t); break;
+    case text_code::kReverseLineFeed: ReverseLineFeed(w, t); break;
+    case text_code::kColour: w.esc_state = kColourIndex; break;
+    case text_code::kForeground: w.esc_state = kForeground; break;
+    case text_code::kBackground: w.esc_state = kBackground; break;
+    default: break;
+  }
+}
+
+void WindowManager::AddressRow(Window& w, const TextTarget& t, uint8_t c) {
+  const int row = std::clamp(c - text_code::kAddressOffset, 0, w.height - 4);
+  w.line_start = t.stride * row;
+  w.line_end = w.line_start + w.width - 5;
+  w.cursor = w.line_start + pending_column_;
+}
+
+// An out-of-range value changes nothing.
+void WindowManager::SetColour(Window& w, uint8_t c) {
+  const int state = w.esc_state;
+  const int v = c - text_code::kValueBase;
+  w.esc_state = kNormal;
+  if (state == kColourIndex && v >= 0 && v <= 15) {
+    w.attr = kColourTable[v];
+  } else if (state == kForeground && v >= 0 && v <= 7) {
+    w.attr = static_cast<uint16_t>((v << 8) | (w.attr & 0xF800));
+  } else if (state == kBackground && v >= 0 && v <= 7) {
+    w.attr = static_cast<uint16_t>((v << 12) | (w.attr & 0x8F00));
+  }
+}
+
+void WindowManager::MoveLine(Window& w, int cells) {
+  w.line_start += cells;
+  w.line_end += cells;
+  w.cursor += cells;
 }
 
 void WindowManager::Home(Window& w) {
@@ -166,9 +184,7 @@ void WindowManager::LineFeed(Window& w, const TextTarget& t) {
   if (w.cursor >= w.last_line_start) {
     DeleteLine(w, t, 0);
   } else {
-    w.line_start += t.stride;
-    w.line_end += t.stride;
-    w.cursor += t.stride;
+    MoveLine(w, t.stride);
   }
 }
 
@@ -176,9 +192,7 @@ void WindowManager::ReverseLineFeed(Window& w, const TextTarget& t) {
   if (w.cursor < t.stride) {
     InsertLine(w, t, 0);
   } else {
-    w.line_start -= t.stride;
-    w.line_end -= t.stride;
-    w.cursor -= t.stride;
+    MoveLine(w, -t.stride);
   }
 }
 

@@ -23,8 +23,7 @@ class RadioPtyTest : public ::testing::Test {
   void Start(RadioPty::Options options = {}) {
     pty_ = std::make_unique<RadioPty>(radio_, options);
     ASSERT_EQ(pty_->Open(), "");
-    setenv("PELKOVA_COM1", pty_->DevicePath().c_str(), 1);
-    driver_ = std::make_unique<SerialDriver>(ports_, clock_, SerialDevicePathsFromEnvironment(),
+    driver_ = std::make_unique<SerialDriver>(ports_, clock_, SerialDevicePaths{pty_->DevicePath()},
                                              LinkHooks{[] {}, [](const WaitRequest& request) {
                                                          std::vector<pollfd> fds;
                                                          for (const auto& w : request.watch) {
@@ -37,7 +36,6 @@ class RadioPtyTest : public ::testing::Test {
   }
   void TearDown() override {
     if (pty_) pty_->Stop();
-    unsetenv("PELKOVA_COM1");
   }
 
   static RadioImage MakeImage(int channels, unsigned seed) {

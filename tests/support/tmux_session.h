@@ -13,13 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace pelkova {
+#include "tests/support/run_program.h"
 
-// A finished program: whether it ended with status 0, and what it wrote.
-struct CommandResult {
-  bool ok = false;
-  std::string output;
-};
+namespace pelkova {
 
 class TmuxSession {
  public:

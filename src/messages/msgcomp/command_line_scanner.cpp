@@ -7,6 +7,8 @@
 namespace pelkova::msgcomp {
 namespace {
 
+enum class State { kStart, kOption, kOptionName, kAfterName, kSign, kNumber, kWord };
+
 // The kEnter actions that do not take the character hand it to the new
 // state; kEnd leaves it for the next call.
 enum class Action {
@@ -42,6 +44,84 @@ int DigitValue(char c, uint32_t base) {
   return -1;
 }
 
+// What one call has gathered so far.
+struct Scan {
+  ScannedItem item;
+  State state = State::kStart;
+  bool negative = false;
+  bool number_started = false;
+  uint32_t base = 10;
+  uint32_t value = 0;
+  bool ended = false;
+};
+
+void Enter(Scan& scan, State state, uint8_t flag) {
+  scan.item.flags |= flag;
+  scan.state = state;
+}
+
+// A sign is an item of its own unless a digit follows it.
+void EndSign(char sign, bool digit_follows, Scan& scan) {
+  scan.negative = sign == '-';
+  if (digit_follows) {
+    Enter(scan, State::kNumber, ScannedItem::kNumber);
+  } else {
+    scan.item.flags |= ScannedItem::kLoneSign;
+    scan.ended = true;
+  }
+}
+
+// A "$" before the first digit makes the number hexadecimal.
+void TakeDigit(char c, Scan& scan) {
+  if (!scan.number_started && c == '$') {
+    scan.base = 16;
+  } else if (const int digit = DigitValue(c, scan.base); digit < 0) {
+    scan.item.flags |= ScannedItem::kBadDigit;
+  } else {
+    scan.value = scan.value * scan.base + static_cast<uint32_t>(digit);
+  }
+  scan.number_started = true;
+}
+
+// True when the action takes c.
+bool Act(Action action, char c, Scan& scan) {
+  switch (action) {
+    case Action::kSkip:
+      return true;
+    case Action::kEnd:
+      scan.ended = true;
+      return false;
+    case Action::kEnterOption:
+      Enter(scan, State::kOption, ScannedItem::kOption);
+      return true;
+    case Action::kEnterOptionName:
+      Enter(scan, State::kOptionName, ScannedItem::kOptionName);
+      return false;
+    case Action::kEnterAfterName:
+      Enter(scan, State::kAfterName, 0);
+      return true;
+    case Action::kEnterSign:
+      Enter(scan, State::kSign, 0);
+      return false;
+    case Action::kEnterNumber:
+      Enter(scan, State::kNumber, ScannedItem::kNumber);
+      return false;
+    case Action::kEnterWord:
+      Enter(scan, State::kWord, ScannedItem::kWord);
+      return false;
+    case Action::kAppendOptionName:
+      scan.item.option_name += c;
+      return true;
+    case Action::kNumberDigit:
+      TakeDigit(c, scan);
+      return true;
+    case Action::kAppendWord:
+      scan.item.word += c;
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CommandLineScanner::CharClass CommandLineScanner::Classify(size_t at) const {
@@ -60,14 +140,8 @@ bool CommandLineScanner::IsDigitAt(size_t at) const {
 }
 
 ScannedItem CommandLineScanner::Next() {
-  ScannedItem item;
-  State state = State::kStart;
-  bool negative = false;
-  bool number_started = false;
-  uint32_t base = 10;
-  uint32_t value = 0;
-  bool ended = false;
-  while (!ended && position_ < line_.size()) {
+  Scan scan;
+  while (!scan.ended && position_ < line_.size()) {
     const char raw = line_[position_];
     if (raw == '"' || raw == '\'') {
       quoted_ = !quoted_;
@@ -77,77 +151,19 @@ ScannedItem CommandLineScanner::Next() {
     const CharClass char_class = quoted_ ? CharClass::kOther : Classify(position_);
     const char c = quoted_ ? raw : DosUpper(raw);
     if (char_class == CharClass::kComma) {
-      item.flags |= ScannedItem::kComma;
+      scan.item.flags |= ScannedItem::kComma;
       ++position_;
       break;
     }
-    if (state == State::kSign) {
-      negative = c == '-';
+    if (scan.state == State::kSign) {
       ++position_;
-      if (IsDigitAt(position_)) {
-        state = State::kNumber;
-        item.flags |= ScannedItem::kNumber;
-      } else {
-        item.flags |= ScannedItem::kLoneSign;
-        ended = true;
-      }
-      continue;
-    }
-    switch (kTransitions[static_cast<size_t>(state)][static_cast<size_t>(char_class)]) {
-      case Action::kSkip:
-        ++position_;
-        break;
-      case Action::kEnd:
-        ended = true;
-        break;
-      case Action::kEnterOption:
-        item.flags |= ScannedItem::kOption;
-        state = State::kOption;
-        ++position_;
-        break;
-      case Action::kEnterOptionName:
-        item.flags |= ScannedItem::kOptionName;
-        state = State::kOptionName;
-        break;
-      case Action::kEnterAfterName:
-        state = State::kAfterName;
-        ++position_;
-        break;
-      case Action::kEnterSign:
-        state = State::kSign;
-        break;
-      case Action::kEnterNumber:
-        item.flags |= ScannedItem::kNumber;
-        state = State::kNumber;
-        break;
-      case Action::kEnterWord:
-        item.flags |= ScannedItem::kWord;
-        state = State::kWord;
-        break;
-      case Action::kAppendOptionName:
-        item.option_name += c;
-        ++position_;
-        break;
-      case Action::kNumberDigit: {
-        ++position_;
-        if (!number_started && c == '$') {
-          base = 16;
-        } else if (const int digit = DigitValue(c, base); digit < 0) {
-          item.flags |= ScannedItem::kBadDigit;
-        } else {
-          value = value * base + static_cast<uint32_t>(digit);
-        }
-        number_started = true;
-        break;
-      }
-      case Action::kAppendWord:
-        item.word += c;
-        ++position_;
-        break;
+      EndSign(c, IsDigitAt(position_), scan);
+    } else if (Act(kTransitions[static_cast<size_t>(scan.state)][static_cast<size_t>(char_class)], c, scan)) {
+      ++position_;
     }
   }
-  item.number = static_cast<int32_t>(negative ? 0u - value : value);
-  return item;
+  scan.item.number = static_cast<int32_t>(scan.negative ? 0u - scan.value : scan.value);
+  return scan.item;
 }
 
 }  // namespace pelkova::msgcomp

@@ -35,7 +35,6 @@ class CommandLineScanner {
  private:
   // The first five index the transition table; a comma ends every state.
   enum class CharClass { kOptionMark, kBlank, kSign, kDigit, kOther, kComma };
-  enum class State { kStart, kOption, kOptionName, kAfterName, kSign, kNumber, kWord };
 
   CharClass Classify(size_t at) const;
   bool IsDigitAt(size_t at) const;

@@ -10,8 +10,6 @@
 namespace pelkova {
 namespace {
 
-bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // ".." above the root stays at the root, as DOS keeps it.

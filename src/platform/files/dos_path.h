@@ -15,10 +15,13 @@ struct DosPathParts {
   std::vector<std::string> components;  // empty ones ("A\\B") are dropped
 };
 
-// DOS compares names in ASCII upper case; other bytes compare as they are.
+// The upper case of DOS, in which names compare and keys are answered: only
+// the letters a to z have one; accented PC characters keep theirs.
 inline char DosUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+inline bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
 
 DosPathParts SplitDosPath(std::string_view dos_path);
 

@@ -71,6 +71,12 @@ TEST(DosPathTest, ExpandsARelativeBaseFromTheCurrentDirectory) {
 }
 
 TEST(DosPathTest, ComparesAsciiLettersIgnoringCaseOnly) {
+  EXPECT_EQ(DosUpper('a'), 'A');
+  EXPECT_EQ(DosUpper('z'), 'Z');
+  EXPECT_EQ(DosUpper('A'), 'A');
+  EXPECT_EQ(DosUpper('{'), '{');
+  EXPECT_EQ(DosUpper('`'), '`');
+  EXPECT_EQ(DosUpper('\x84'), '\x84');  // a-umlaut of the PC set stays
   EXPECT_TRUE(EqualIgnoringCase("Test.Dat", "TEST.DAT"));
   EXPECT_FALSE(EqualIgnoringCase("TEST.DAT", "TEST.DA"));
   EXPECT_FALSE(EqualIgnoringCase("A[", "a{"));  // 5Bh and 7Bh differ by the case bit only

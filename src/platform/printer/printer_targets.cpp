@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/dos_files.h"
+#include "platform/files/dos_path.h"
 #include "platform/printer/printer_command.h"
 
 namespace pelkova {
@@ -372,7 +372,7 @@ std::unique_ptr<PrinterDevice> OpenPrinterDevice(std::string_view dos_name,
                                                  const PrinterLimits& limits) {
   static constexpr std::array<std::string_view, 4> kNames = {"LPT1", "LPT2", "LPT3", "PRN"};
   std::string name(dos_name);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::ranges::transform(name, name.begin(), DosUpper);
   if (std::find(kNames.begin(), kNames.end(), name) == kNames.end()) return nullptr;
 
   // PRN is LPT1 unless it is set apart, so its files are LPT1's too.
