@@ -18,14 +18,6 @@ namespace {
 constexpr int kTitleMessage = 10;
 constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
-BackupsFolder BackupsFolderOf(const std::function<const char*(const char*)>& getenv) {
-  const auto setting = [&getenv](const char* name) {
-    const char* value = getenv(name);
-    return std::string_view(value != nullptr ? value : "");
-  };
-  return ResolveBackupsFolder(setting(kBackupsSetting), setting("XDG_STATE_HOME"), setting("HOME"));
-}
-
 }  // namespace
 
 Program::Program(const Host& host, std::string program_path, std::vector<std::string> arguments)
@@ -33,7 +25,7 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       clock_(host.clock),
       files_(host.files),
       getenv_(host.getenv),
-      backups_(BackupsFolderOf(getenv_)),
+      backups_(BackupsFolderFromEnvironment(getenv_)),
       program_path_(std::move(program_path)),
       arguments_(std::move(arguments)),
       windows_(console_),

@@ -22,4 +22,12 @@ BackupsFolder ResolveBackupsFolder(std::string_view backups_setting, std::string
   return folder;
 }
 
+BackupsFolder BackupsFolderFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  const auto setting = [&getenv](const char* name) {
+    const char* value = getenv(name);
+    return std::string_view(value != nullptr ? value : "");
+  };
+  return ResolveBackupsFolder(setting(kBackupsSetting), setting("XDG_STATE_HOME"), setting("HOME"));
+}
+
 }  // namespace pelkova

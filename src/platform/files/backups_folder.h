@@ -1,9 +1,9 @@
 #pragma once
 // The folder that holds what the program keeps for the user on its own:
 // PELKOVA_BACKUPS when set, else $XDG_STATE_HOME/pelkova/backups, else
-// ~/.local/state/pelkova/backups. Callers read the settings from the
-// environment and hand them in; unset and empty are the same.
+// ~/.local/state/pelkova/backups. Unset and empty settings are the same.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +21,7 @@ struct BackupsFolder {
 
 BackupsFolder ResolveBackupsFolder(std::string_view backups_setting, std::string_view state_home,
                                    std::string_view home);
+// The same with the settings read through getenv (nullptr: unset).
+BackupsFolder BackupsFolderFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace pelkova

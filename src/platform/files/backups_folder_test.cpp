@@ -36,5 +36,14 @@ TEST(BackupsFolderTest, TheSettingWinsThenTheStateHomeThenHome) {
   }
 }
 
+TEST(BackupsFolderTest, TheEnvironmentIsReadThroughTheGivenLookUp) {
+  const auto environment = [](const char* name) -> const char* {
+    if (std::string_view(name) == "XDG_STATE_HOME") return "/home/tech/.state";
+    if (std::string_view(name) == "HOME") return "/home/tech";
+    return nullptr;
+  };
+  EXPECT_EQ(BackupsFolderFromEnvironment(environment).path, "/home/tech/.state/pelkova/backups");
+}
+
 }  // namespace
 }  // namespace pelkova
