@@ -1,7 +1,8 @@
 #include "link/link_failure.h"
 
-#include <algorithm>
 #include <system_error>
+
+#include "windows/text_rows.h"
 
 namespace pelkova {
 namespace {
@@ -12,15 +13,6 @@ std::string BlockFigure(const LinkStep& step) {
   std::string text = std::to_string(step.block);
   if (step.blocks > 0) text += " of " + std::to_string(step.blocks);
   return text + ".";
-}
-
-// Device paths can be long (/dev/serial/by-id/...): they take as many rows
-// as they need, so the user sees all of the name.
-std::string DeviceRows(std::string device, size_t columns) {
-  std::replace_if(device.begin(), device.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, '?');
-  std::string rows;
-  for (size_t at = 0; at < device.size(); at += columns) rows += std::string(kNewLine) + device.substr(at, columns);
-  return rows;
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
       lines += text(kAccessExampleMessage);
       break;
     case FailureCause::kPortNotOpened:
-      lines += " COM" + std::to_string(failure.port) + ":" + DeviceRows(failure.device, columns) +
+      lines += " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) +
                std::string(kNewLine) + std::generic_category().message(failure.code) + ".";
       break;
     case FailureCause::kErrorReply:

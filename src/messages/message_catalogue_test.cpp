@@ -27,6 +27,7 @@
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
 #include "files/data_file_dialog.h"
+#include "files/saved_work_offer.h"
 #include "forms/message_box.h"
 #include "link/link_failure.h"
 #include "messages/help_viewer.h"
@@ -45,6 +46,7 @@
 #include "shell/version.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
+#include "windows/text_rows.h"
 
 namespace pelkova {
 namespace {
@@ -151,6 +153,7 @@ std::vector<int> HelpTopics() {
   for (int f = 0; f < kFieldCount; ++f) topics.push_back(kFieldHelpBase + f);
   for (int c = 0; c < ConfigScreen::kFieldCount; ++c) topics.push_back(ConfigScreen::kHelpTopicBase + c);
   topics.push_back(kChannelTableHelp);
+  topics.push_back(kSavedWorkHelp);
   return topics;
 }
 
@@ -208,6 +211,10 @@ std::map<int, Kind> Catalogue() {
     resident(n);
   }
   for (int n : LinkFailureMessages()) resident(n);
+  for (int n : {kSavedWorkStatusMessage, kSavedWorkFoundMessage, kSavedWorkQuestionMessage, kSavedWorkRefusedMessage,
+                kSavedWorkKeptMessage}) {
+    resident(n);
+  }
   for (int n = kLinePrefix; n <= kPrintedOn; ++n) resident(n);
   resident(kEntryTemplate);
   for (int t : HelpTopics()) {
@@ -517,6 +524,7 @@ TEST_F(MessageCatalogueTest, StatusLinesNameTheirKeysWithinOneRow) {
       {{kTemplateStatus}, {"Arrows", "F4", "F5", "F6", "F9", "Esc"}},
       {{kChannelTableStatus}, {"Arrows", "PgUp", "PgDn", "Home", "End", "Ins", "Del", "F8", "Esc"}},
       {{93}, {"Y", "N", "Esc"}},
+      {{kSavedWorkStatusMessage}, {"Y", "N", "Esc", "F1"}},
   };
   for (const Status& s : screens) {
     std::set<std::string> named;
@@ -566,11 +574,16 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   const std::string continue_prompt(Text(kContinuePromptMessage));
   auto text = [&](int n) { return std::string(Text(n)); };
   const std::string name(kSampleFileName);
+  const int box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
+  // Saved work in a backups folder under a long home directory.
+  const std::string saved_work_path =
+      LiteralRows("/home/technician/.local/state/pelkova/backups/PELKOVA.SAV", static_cast<size_t>(box_columns));
 
   // Each alone within the box's limit, each line within its text area.
   std::vector<int> boxes = {35, 71, 73, 74, 108, 109, 110, 111, 112, kInvalidToneCodeMessage,
                             kInvalidFrequencyMessage, kClearFrequenciesQuestion, kImageTooLargeMessage,
-                            kTooManyGroupsMessage, 151, kDiscardChangesMessage};
+                            kTooManyGroupsMessage, 151, kDiscardChangesMessage, kSavedWorkFoundMessage,
+                            kSavedWorkQuestionMessage, kSavedWorkRefusedMessage, kSavedWorkKeptMessage};
   for (int n : ConfigSaveErrors()) boxes.push_back(n);
   for (int n : boxes) {
     EXPECT_LE(Text(n).size(), kBoxTextLimit) << "box text " << n;
@@ -611,7 +624,6 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
     shown.push_back(text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + cause +
                     continue_prompt);
   }
-  const int box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
   const int box_rows = kMessageBoxLayout.height - kWindowRowsFrame;
   std::vector<std::string> each;
   for (int n : boxes) each.push_back(text(n));

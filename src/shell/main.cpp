@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "shell/version.h"
 
 namespace {
+
+constexpr int kSignalExitBase = 128;
 
 constexpr const char* kUsage =
     "Usage: pelkova [/CONTROL=E|/CONTROL=C]\n"
@@ -27,8 +30,16 @@ constexpr const char* kUsage =
     "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
     "                                printer targets: unset (a new file per report),\n"
     "                                file:PATH, a device path, or |COMMAND\n"
+    "  PELKOVA_BACKUPS               the backups folder, where PELKOVA.SAV goes when\n"
+    "                                the current directory cannot be written\n"
+    "                                ($XDG_STATE_HOME/pelkova/backups, else\n"
+    "                                ~/.local/state/pelkova/backups)\n"
     "  NO_COLOR                      monochrome screen\n"
-    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n";
+    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n"
+    "\n"
+    "A hang-up or termination (SIGHUP, SIGTERM, SIGINT, SIGQUIT) ends the program\n"
+    "with 128 + the signal number, its unsaved work saved as PELKOVA.SAV; the next\n"
+    "start offers to load it.\n";
 
 }  // namespace
 
@@ -47,30 +58,37 @@ int main(int argc, char** argv) {
   const pelkova::SystemClock clock;
   bool started = false;
   int status = 0;
-  std::vector<std::string> printer_report;
+  std::optional<int> ended_by_signal;
+  std::vector<std::string> notes;
   try {
     pelkova::TerminalConsole console;
     const pelkova::Host host{console, clock, files, [](const char* name) { return std::getenv(name); }};
     pelkova::Program program(host, pelkova::ProgramPath(argc > 0 ? argv[0] : ""), arguments);
-    started = program.Startup();
-    // Only now, so that a missing message file is what is reported; on a
-    // console with a problem, startup has written nothing.
-    if (started && !console.Problem().empty()) {
-      std::fprintf(stderr, "pelkova: %s\n", console.Problem().c_str());
-      return 1;
-    }
     try {
+      started = program.Startup();
+      // Only now, so that a missing message file is what is reported; on a
+      // console with a problem, startup has written nothing.
+      if (started && !console.Problem().empty()) {
+        std::fprintf(stderr, "pelkova: %s\n", console.Problem().c_str());
+        return 1;
+      }
       if (started) program.Run();
-    } catch (const pelkova::HostShutdown&) {
-      // Asked to end: what was printed is still worth telling.
+    } catch (const pelkova::HostShutdown& shutdown) {
+      // Asked to end: the unsaved work is saved by now, and what was
+      // printed is still worth telling.
+      ended_by_signal = shutdown.SignalNumber();
     }
-    printer_report = program.PrinterReport();
+    notes = program.PrinterReport();
+    const std::vector<std::string>& saved = program.SavedWorkNotes();
+    notes.insert(notes.end(), saved.begin(), saved.end());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pelkova: %s\n", error.what());
     status = 1;
   }
   // The terminal is restored by now, so these lines stay readable.
-  for (const std::string& line : printer_report) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : notes) std::fprintf(stderr, "%s\n", line.c_str());
+  // As a shell reports a program that the signal ended.
+  if (ended_by_signal) return kSignalExitBase + *ended_by_signal;
   if (!started && status == 0) {
     std::fputs("Fatal Error: Message file not found\n", stderr);
     return 1;

@@ -405,6 +405,35 @@ TEST_F(RadioLinkTest, F6AsksBeforeItDiscardsUnsavedChanges) {
   EXPECT_TRUE(program_->Quit()) << "the read replaced the changes";
 }
 
+// Told to end while the link window shows the end of a read: the image is
+// the radio's by then, the working copies still hold the edit. The work
+// saved is the image as it was before the read, whole, not a mix of both.
+TEST_F(RadioLinkTest, AHangUpAtTheEndOfAReadSavesTheImageAsItWasBeforeTheRead) {
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(KnownImage())));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(99));
+  Session().SendKeys({"F6"});
+  ASSERT_TRUE(Shows(kUnsavedChanges)) << Screen();
+  Session().SendKeys({"y"});
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+
+  const std::optional<pid_t> pid = Session().ProcessId();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(kill(*pid, SIGHUP), 0);
+  EXPECT_EQ(Session().WaitForExit(), 128 + SIGHUP) << Screen();
+  RadioImage saved;
+  FieldMaskBits mask{};
+  ASSERT_EQ(DecodeDataFile(program_->Directory().ReadFile("PELKOVA.SAV"), saved, mask), kDataFileOk);
+  RadioImage before;
+  WorkingCopies working;
+  ResetImage(true, before, working, mask);
+  EXPECT_EQ(ReadBig16(saved.Bytes(), kRadioIdOffset), 99);
+  EXPECT_EQ(saved.ChannelCount(), 1) << "the one channel of the image before, not the radio's three";
+  // The date is the one part of the header that a store leaves as it is.
+  EXPECT_EQ(ReadLittle16(saved.Bytes(), header::kDate), ReadLittle16(before.Bytes(), header::kDate))
+      << "the date of the image before, not the radio's";
+}
+
 TEST_F(RadioLinkTest, AWrongChecksumInTheRadioIsShownWithTheValueExpected) {
   const RadioImage known = KnownImage();
   RadioImage damaged = known;

@@ -98,7 +98,7 @@ TEST_F(StartupTest, SigtermEndsTheProgramInOrder) {
   const std::optional<pid_t> pid = session.ProcessId();
   ASSERT_TRUE(pid.has_value());
   ASSERT_EQ(kill(*pid, SIGTERM), 0);
-  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM) << session.Capture();
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 

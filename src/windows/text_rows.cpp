@@ -1,0 +1,16 @@
+#include "windows/text_rows.h"
+
+#include <algorithm>
+
+namespace pelkova {
+
+std::string LiteralRows(std::string_view text, size_t columns) {
+  std::string shown(text);
+  std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, '?');
+  std::string rows;
+  if (columns == 0) return rows;
+  for (size_t at = 0; at < shown.size(); at += columns) rows += "\r\n" + shown.substr(at, columns);
+  return rows;
+}
+
+}  // namespace pelkova
