@@ -430,7 +430,7 @@ TEST_F(RadioLinkTest, AHangUpAtTheEndOfAReadSavesTheImageAsItWasBeforeTheRead) {
   EXPECT_EQ(ReadBig16(saved.Bytes(), kRadioIdOffset), 99);
   EXPECT_EQ(saved.ChannelCount(), 1) << "the one channel of the image before, not the radio's three";
   // The date is the one part of the header that a store leaves as it is.
-  EXPECT_EQ(ReadLittle16(saved.Bytes(), header::kDate), ReadLittle16(before.Bytes(), header::kDate))
+  EXPECT_EQ(header::kDate.Read(saved.Bytes()), header::kDate.Read(before.Bytes()))
       << "the date of the image before, not the radio's";
 }
 
