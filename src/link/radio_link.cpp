@@ -1,9 +1,9 @@
 #include "link/radio_link.h"
 
-#include <algorithm>
 #include <string>
 #include <system_error>
 
+#include "link/port_diagnosis_text.h"
 #include "platform/byte_order.h"
 #include "screen/num_str.h"
 #include "platform/date_time.h"
@@ -20,6 +20,7 @@ constexpr int kReadDoneMessage = 133;
 constexpr int kProgramDoneMessage = 134;
 constexpr int kFailureMessageBase = 140;  // + LinkAbort: 141 link failure, 145 too large
 constexpr int kChecksumMessage = 73;
+constexpr int kTraceUnwritableMessage = 771;  // followed by the file and the reason
 
 constexpr std::string_view kClearWindow = "\x1b*";
 // Host settings have no message of their own: their names are the host's.
@@ -51,13 +52,15 @@ void RadioLink::Write(std::string_view text) { screen_.windows.WriteWindow(&scre
 
 void RadioLink::WriteMessage(int n) { Write(screen_.messages.MessageText(n)); }
 
-void RadioLink::StartLink(uint8_t serial_port_choice) {
+void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
   transfer_.SetLinkAbort(link_abort::kNone);
+  const int trace_error = driver_.Trace().StartRun(kind);
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
   Write(kClearWindow);
   WriteMessage(kConnectingMessage);
+  if (trace_error != 0) ReportTraceFailure(trace_error);
   if (!access_pattern_) {
     Write(kAccessPatternMissing);
     transfer_.SetLinkAbort(link_abort::kLinkFailure);
@@ -73,11 +76,22 @@ void RadioLink::StartLink(uint8_t serial_port_choice) {
 // character in the setting is shown, not obeyed by the window.
 void RadioLink::ReportOpenFailure(int port, int error) {
   const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
-  std::string path = driver_.DevicePath(port);
-  std::replace_if(path.begin(), path.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, '?');
+  const std::string path = PrintableText(driver_.DevicePath(port));
   std::string text = "\r\nCannot open COM" + std::to_string(port) + ":";
   for (size_t at = 0; at < path.size(); at += columns) text += "\r\n" + path.substr(at, columns);
   Write(text + "\r\n" + std::generic_category().message(error) + ".");
+  for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(error), screen_.messages, port,
+                                                static_cast<int>(columns))) {
+    Write("\r\n" + row);
+  }
+}
+
+// The run goes on without its trace.
+void RadioLink::ReportTraceFailure(int error) {
+  const std::string text = std::string(screen_.messages.MessageText(kTraceUnwritableMessage)) + " " +
+                           PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) +
+                           ".";
+  for (const std::string& row : WrapToRows(text, screen_.window.line_end + 1)) Write("\r\n" + row);
 }
 
 void RadioLink::ShowProgress(int percent) {
@@ -86,6 +100,7 @@ void RadioLink::ShowProgress(int percent) {
 }
 
 void RadioLink::EndLink(int message) {
+  driver_.Trace().EndRun(transfer_.LinkAbort());
   WriteMessage(message);
   WriteMessage(kContinuePromptMessage);
   screen_.status.SetStatus(kBoxStatusMessage, kBoxStatusMessage);
@@ -124,7 +139,7 @@ void RadioLink::ReportChecksumMismatch() {
 
 LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified) {
   if (screen_.boxes.ConfirmDiscard(image_modified)) return LinkOutcome::kAbandoned;
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kRead);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     WriteMessage(kReadingMessage);
     ShowProgress(0);
@@ -138,7 +153,7 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
 }
 
 LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kProgram);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     if (image_.TotalSize() >= kProgramSizeLimit) {
       transfer_.SetLinkAbort(link_abort::kTooLarge);

@@ -57,8 +57,10 @@ class RadioLink {
  private:
   void Write(std::string_view text);
   void WriteMessage(int n);
-  void StartLink(uint8_t serial_port_choice);
+  void StartLink(uint8_t serial_port_choice, RunKind kind);
+  // The device, the system's reason and what the user can do about it.
   void ReportOpenFailure(int port, int error);
+  void ReportTraceFailure(int error);
   void ShowProgress(int percent);
   void EndLink(int message);
   LinkOutcome Failure();
