@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "link/port_diagnosis_text.h"
+#include "messages/message_store.h"
+#include "platform/dos_files.h"
 #include "platform/port_user.h"
 #include "platform/serial_port.h"
 #include "tests/support/forked_check.h"
@@ -21,6 +27,9 @@
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {
+
+void PrintTo(const PortProcess& process, std::ostream* out) { *out << process.pid << " (" << process.name << ")"; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,6 +194,108 @@ TEST(PortDiagnosisTest, EachReasonIsExplainedFromWhatTheSystemShows) {
       EXPECT_EQ(d.group, c.expected.advice == PermissionAdvice::kOwnerOnly ? "" : "dialout");
     }
   }
+}
+
+// The port held by a process of its own, under a name of its own, which
+// has the port open until the test has looked.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& device) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready_[0]);
+      close(done_[1]);
+      prctl(PR_SET_NAME, "radio-holder");
+      DeviceSerialPorts ports;
+      int error = 0;
+      const std::unique_ptr<SerialPort> port = ports.Open(device, error);
+      char held = port ? 'y' : 'n';
+      const bool told = write(ready_[1], &held, 1) == 1;
+      while (told && read(done_[0], &held, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready_[1]);
+    close(done_[0]);
+    char held = 0;
+    holds_ = pid_ > 0 && read(ready_[0], &held, 1) == 1 && held == 'y';
+  }
+  ~PortHolder() {
+    close(done_[1]);
+    close(ready_[0]);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+
+  bool Holds() const { return holds_; }
+  int Pid() const { return pid_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+TEST(RealPortDiagnosisTest, APortHeldByAnotherProgramNamesIt) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  const PortHolder holder(pty.DevicePath());
+  ASSERT_TRUE(holder.Holds());
+  DeviceSerialPorts ports;
+  int error = 0;
+  EXPECT_EQ(ports.Open(pty.DevicePath(), error), nullptr);
+  ASSERT_EQ(error, EBUSY);
+  const PortDiagnosis d = DiagnoseOpenFailure(pty.DevicePath(), error, SerialRoots{}, CurrentPortUser());
+  EXPECT_EQ(d.problem, PortProblem::kBusy);
+  EXPECT_EQ(d.holders, (std::vector<PortProcess>{{holder.Pid(), "radio-holder"}}));
+}
+
+// Root opens whatever the permissions say, so the refusal is seen from a
+// process that is not root. As root the device is handed to a group nobody
+// is not in; any other user takes every permission from their own device.
+TEST(RealPortDiagnosisTest, AUserWithoutPermissionIsToldWhatWouldLetThemIn) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  const bool root = geteuid() == 0;
+  std::string group;
+  if (root) {
+    const struct group* dialout = getgrnam("dialout");
+    const gid_t gid = dialout != nullptr ? dialout->gr_gid : 0;
+    group = getgrgid(gid)->gr_name;
+    ASSERT_EQ(chown(pty.DevicePath().c_str(), 0, gid), 0);
+    ASSERT_EQ(chmod(pty.DevicePath().c_str(), 0660), 0);
+  } else {
+    ASSERT_EQ(chmod(pty.DevicePath().c_str(), 0), 0);
+  }
+  MessageStore messages(DosFiles("."));
+  ASSERT_EQ(messages.LoadMessageFile(PELKOVA_MESSAGE_FILE, MessageStore::kCapacity), MessageStore::kLoaded);
+  const testing::TempDirectory home;
+  EXPECT_TRUE(testing::RunUnprivileged(home.Path(), [&] {
+    DeviceSerialPorts ports;
+    int error = 0;
+    EXPECT_EQ(ports.Open(pty.DevicePath(), error), nullptr);
+    ASSERT_EQ(error, EACCES);
+    const PortUser user = CurrentPortUser();
+    const PortDiagnosis d = DiagnoseOpenFailure(pty.DevicePath(), error, SerialRoots{}, user);
+    EXPECT_EQ(d.problem, PortProblem::kPermission);
+    EXPECT_EQ(d.user, user.name);
+    const std::vector<std::string> rows = OpenFailureRows(d, messages, 1, 46);
+    ASSERT_FALSE(rows.empty());
+    if (root) {
+      EXPECT_EQ(d.advice, PermissionAdvice::kJoinGroup);
+      EXPECT_EQ(d.group, group);
+      EXPECT_EQ(d.permissions, "crw-rw----");
+      EXPECT_EQ(rows.back(), "sudo usermod -aG " + group + " " + user.name);
+    } else {
+      EXPECT_EQ(d.advice, PermissionAdvice::kOwnerOnly);
+      EXPECT_EQ(d.permissions, "c---------");
+      EXPECT_NE(rows.back().find("c---------"), std::string::npos) << rows.back();
+    }
+  }));
 }
 
 TEST(PermissionStringTest, ShowsTheKindAndTheBitsAsLsDoes) {

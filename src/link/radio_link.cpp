@@ -20,7 +20,6 @@ constexpr int kReadDoneMessage = 133;
 constexpr int kProgramDoneMessage = 134;
 constexpr int kFailureMessageBase = 140;  // + LinkAbort: 141 link failure, 145 too large
 constexpr int kChecksumMessage = 73;
-constexpr int kTraceUnwritableMessage = 771;  // followed by the file and the reason
 
 constexpr std::string_view kClearWindow = "\x1b*";
 // Host settings have no message of their own: their names are the host's.

@@ -21,6 +21,10 @@
 
 namespace pelkova {
 
+// Shown at the start of a run whose trace cannot be written, followed by
+// the file and the reason.
+inline constexpr int kTraceUnwritableMessage = 771;
+
 enum class LinkOutcome {
   kAbandoned,    // the user kept the unsaved changes: nothing was read
   kCompleted,    // every block went across (a read may still have shown a checksum warning)
