@@ -126,8 +126,9 @@ void LinkTrace::Retry(int link_error) {
 void LinkTrace::EndRun(int link_abort) {
   if (!Tracing()) return;
   EndReply();
-  Line(clock_.MonotonicNanoseconds(),
-       link_abort == link_abort::kNone ? std::string("end: done") : "end: failed, LinkAbort " + std::to_string(link_abort));
+  const std::string outcome =
+      link_abort == link_abort::kNone ? std::string("done") : "failed, LinkAbort " + std::to_string(link_abort);
+  Line(clock_.MonotonicNanoseconds(), "end: " + outcome);
   file_.reset();
   header_written_ = false;
 }

@@ -117,7 +117,8 @@ TEST_F(LinkTraceTest, EveryFrameReplyBreakRetryAndTimeOutOfARunIsTraced) {
   // missing, and asked for alone.
   EXPECT_NE(FindSequence(lines, {"time-out", "retry: data byte missing", "break", "> 82 00 21"}), std::string::npos);
   // A refused block number is sent again.
-  const size_t refused = FindSequence(lines, {"> 02 00 01 02", "< C2", "retry: error reply 2", "break", "> 02 00 01 02"});
+  const size_t refused =
+      FindSequence(lines, {"> 02 00 01 02", "< C2", "retry: error reply 2", "break", "> 02 00 01 02"});
   EXPECT_NE(refused, std::string::npos);
 }
 

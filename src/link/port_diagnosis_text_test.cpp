@@ -83,7 +83,9 @@ TEST_F(OpenFailureRowsTest, EachDiagnosisGivesItsSentencesWithTheNamesPutIn) {
        ports,
        {"Ports here: ttyS0, ttyUSB0", "(usb-1a86_USB_Serial-if00-port0).", "Set PELKOVA_COM2=ttyUSB0."}},
       {"join the group", join, {"Open to group dialout. Join it:", "sudo usermod -aG dialout jo"}},
-      {"join the group, user unknown", unknown_user, {"Open to group dialout. Join it:", "sudo usermod -aG dialout $USER"}},
+      {"join the group, user unknown",
+       unknown_user,
+       {"Open to group dialout. Join it:", "sudo usermod -aG dialout $USER"}},
       {"log in again", again, {"Open to group dialout. Log in again."}},
       {"owner only", owner, {"Owner only: crw-------."}},
       {"nothing to advise", confined, {}},
@@ -91,8 +93,8 @@ TEST_F(OpenFailureRowsTest, EachDiagnosisGivesItsSentencesWithTheNamesPutIn) {
       {"a holder out of sight", unseen, {"Held by another."}},
       {"grabbers, each command on a row of its own",
        grabbed,
-       {"A braille service takes adapters:", "sudo apt remove brltty", "ModemManager probes:",
-        "sudo systemctl stop ModemManager"}},
+       {"A braille service takes adapters:", "sudo apt remove brltty",
+        "ModemManager probes:", "sudo systemctl stop ModemManager"}},
       {"control characters in a name are shown, not obeyed", odd_names, {"Held by process 5 (a?[2Jb??c)."}},
   };
   for (const Case& c : cases) EXPECT_EQ(Rows(c.diagnosis), c.rows) << c.name;

@@ -88,7 +88,9 @@ int SerialDriver::TakeByte() {
 
 void SerialDriver::FlushReceive() {
   std::vector<uint8_t> discarded;
-  for (int byte = TakeUntraced(); byte != kNoByte; byte = TakeUntraced()) discarded.push_back(static_cast<uint8_t>(byte));
+  for (int byte = TakeUntraced(); byte != kNoByte; byte = TakeUntraced()) {
+    discarded.push_back(static_cast<uint8_t>(byte));
+  }
   if (!discarded.empty()) trace_.Discarded(discarded);
 }
 
