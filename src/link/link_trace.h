@@ -7,12 +7,13 @@
 // time-out:
 //
 //   2024-05-17 10:30:00 read COM1 ttyUSB0 -> /dev/ttyUSB0
-//        0.0 > C0 00 00 06
-//        2.1 < 00 50 4B 52 32 30 31
-//      275.0 time-out
-//      275.0 retry: no reply
-//      275.0 break
-//     3456.7 end: done
+//           0.0 > C0 00 00 06
+//         251.0 time-out
+//         251.0 retry: no reply
+//         251.0 break
+//         354.1 > C0 00 00 06
+//         361.2 < 00 50 4B 52 32 30 31
+//        3456.7 end: done
 //
 // The trace never stops a run: a file that cannot be written is reported
 // once and the run goes on without it.

@@ -271,7 +271,8 @@ TEST(RealPortDiagnosisTest, AUserWithoutPermissionIsToldWhatWouldLetThemIn) {
   } else {
     ASSERT_EQ(chmod(pty.DevicePath().c_str(), 0), 0);
   }
-  MessageStore messages(DosFiles("."));
+  const DosFiles files(".");
+  MessageStore messages(files);
   ASSERT_EQ(messages.LoadMessageFile(PELKOVA_MESSAGE_FILE, MessageStore::kCapacity), MessageStore::kLoaded);
   const testing::TempDirectory home;
   EXPECT_TRUE(testing::RunUnprivileged(home.Path(), [&] {

@@ -55,10 +55,11 @@ class SerialDriver {
                SerialOptions options = {});
 
   // Opens COM port (1..4) with the UART divisor, after closing the device
-  // opened before; the port's setting may name the device by its path, its
-  // /dev/serial/by-id name or its short name. A port outside 1..4 sets the line of the device already
-  // open again. 0, or the system's reason (errno) the device could not be
-  // opened; without a device nothing goes out, nothing arrives and nothing is waited for.
+  // opened before; the port's setting names the device by its path, its
+  // /dev/serial/by-id name or its short name (ttyUSB0). A port outside 1..4
+  // sets the line of the device already open again. 0, or the system's
+  // reason (errno) the device could not be opened; without a device nothing
+  // goes out, nothing arrives and nothing is waited for.
   int OpenSerialPort(int port, uint16_t divisor);
   // 0 before the first open, else the port opened last.
   int OpenPort() const { return open_port_; }

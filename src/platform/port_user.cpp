@@ -41,9 +41,10 @@ PortUser CurrentPortUser() {
     own_group = account.pw_gid;
   }
   user.groups.push_back(getegid());
-  const int count = getgroups(0, nullptr);
-  std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
-  groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+  // A size of 0 would ask for the count again instead of the groups.
+  const int got = groups.empty() ? 0 : getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<size_t>(std::max(got, 0)));
   for (gid_t gid : groups) {
     if (std::find(user.groups.begin(), user.groups.end(), gid) == user.groups.end()) user.groups.push_back(gid);
   }
