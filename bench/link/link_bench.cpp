@@ -1,6 +1,6 @@
 // How close a full read and a full program of a radio come to the time the
-// bytes take on a 10473-baud line, and how much CPU the program spends while
-// it waits for the radio. The radio is the simulated one on a
+// bytes take on a 10473-baud line, with and without a trace of the link, and
+// how much CPU the program spends while it waits for the radio. The radio is the simulated one on a
 // pseudo-terminal, paced at the line's rate, in a process of its own; this
 // process runs the real serial driver and protocol and measures only itself.
 //
@@ -150,10 +150,12 @@ struct Measure {
 
 enum class Run { kRead, kProgram, kSilent };
 
-Measure RunOnce(const std::string& device, Run run) {
+// trace: the file the run is traced to, empty for none.
+Measure RunOnce(const std::string& device, Run run, const std::string& trace = {}) {
   CountingPorts ports;
   SystemClock clock;
-  SerialDriver driver(ports, clock, {device, device, device, device}, {[] {}, HostWait});
+  SerialDriver driver(ports, clock, {device, device, device, device}, {[] {}, HostWait},
+                      {.roots = {}, .trace_path = trace});
   RadioTransfer transfer(driver);
   RadioImage image = run == Run::kProgram ? FullImage() : RadioImage{};
   if (run == Run::kRead) {
@@ -162,9 +164,11 @@ Measure RunOnce(const std::string& device, Run run) {
   }
   const double cpu_start = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  driver.Trace().StartRun(run == Run::kProgram ? RunKind::kProgram : RunKind::kRead);
   transfer.OpenLink(1, kPattern);
   if (run == Run::kRead) transfer.ReadImage(image, [](int) {});
   if (run == Run::kProgram) transfer.ProgramImage(image, [](int) {});
+  driver.Trace().EndRun(transfer.LinkAbort());
   Measure measure;
   measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   measure.cpu_seconds = CpuSeconds() - cpu_start;
@@ -221,13 +225,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "link_bench: cannot start %s\n", simulator_path.c_str());
     return 1;
   }
+  const std::filesystem::path trace = std::filesystem::temp_directory_path() / "link_bench_trace.txt";
   std::vector<Measure> reads;
   std::vector<Measure> programs;
+  std::vector<Measure> traced_reads;
+  std::vector<Measure> traced_programs;
   for (int i = 0; i < runs; ++i) {
     reads.push_back(RunOnce(radio.device, Run::kRead));
     programs.push_back(RunOnce(radio.device, Run::kProgram));
+    traced_reads.push_back(RunOnce(radio.device, Run::kRead, trace.string()));
+    traced_programs.push_back(RunOnce(radio.device, Run::kProgram, trace.string()));
   }
   StopSimulator(radio);
+  std::error_code ignored;
+  const uintmax_t trace_bytes = std::filesystem::file_size(trace, ignored);
+  std::filesystem::remove(trace, ignored);
 
   const Simulator silent = StartSimulator(simulator_path, {"--fault", "lost-reply,times=forever"});
   std::vector<Measure> waits{RunOnce(silent.device, Run::kSilent)};
@@ -236,6 +248,10 @@ int main(int argc, char** argv) {
 
   Report("read, 63 blocks", reads, true);
   Report("program, 63 blocks", programs, true);
+  Report("read, 63 blocks, traced", traced_reads, true);
+  Report("program, 63 blocks, traced", traced_programs, true);
+  std::printf("trace: %ju bytes for %d traced runs\n", trace_bytes == static_cast<uintmax_t>(-1) ? 0 : trace_bytes,
+              2 * runs);
   Report("silent radio (time-outs)", waits, false);
   return 0;
 }

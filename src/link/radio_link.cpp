@@ -1,9 +1,10 @@
 #include "link/radio_link.h"
 
 #include <string>
+#include <system_error>
 
+#include "link/port_diagnosis_text.h"
 #include "platform/byte_order.h"
-#include "platform/num_str.h"
 #include "platform/date_time.h"
 #include "platform/num_str.h"
 
@@ -48,13 +49,15 @@ void RadioLink::Write(std::string_view text) {
 
 void RadioLink::WriteMessage(int n) { Write(screen_.messages.MessageText(n)); }
 
-void RadioLink::StartLink(uint8_t serial_port_choice) {
+void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
   transfer_.StartRun();
+  const int trace_error = driver_.Trace().StartRun(kind);
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
   Write(kClearWindow);
   WriteMessage(kConnectingMessage);
+  if (trace_error != 0) ReportTraceFailure(trace_error);
   switch (access_.state) {
     case AccessSetting::State::kUnset:
       transfer_.Fail({.cause = FailureCause::kAccessUnset});
@@ -68,12 +71,32 @@ void RadioLink::StartLink(uint8_t serial_port_choice) {
   }
 }
 
+// What the system's reason leaves out: which ports there are, who holds this
+// one, what to do about a permission.
+std::string RadioLink::OpenFailureAdvice(const LinkFailure& failure) const {
+  std::string text;
+  for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), screen_.messages,
+                                                failure.port, screen_.window.line_end + 1)) {
+    text += "\r\n" + row;
+  }
+  return text;
+}
+
+// The run goes on without its trace.
+void RadioLink::ReportTraceFailure(int error) {
+  const std::string text = std::string(screen_.messages.MessageText(kTraceUnwritableMessage)) + " " +
+                           PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) +
+                           ".";
+  for (const std::string& row : WrapToRows(text, screen_.window.line_end + 1)) Write("\r\n" + row);
+}
+
 void RadioLink::ShowProgress(int percent) {
   if (percent == 0) WriteMessage(kCompletedMessage);
   Write("\r" + NumStr(static_cast<uint16_t>(percent), 3) + "%");
 }
 
 void RadioLink::EndLink(int message, std::string_view detail) {
+  driver_.Trace().EndRun(transfer_.LinkAbort());
   WriteMessage(message);
   Write(detail);
   WriteMessage(kContinuePromptMessage);
@@ -101,8 +124,12 @@ LinkOutcome RadioLink::Failure() {
   const int abort = transfer_.LinkAbort();
   const LinkFailure& failure = transfer_.Failure();
   const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
-  EndLink(kFailureMessageBase + abort,
-          abort == link_abort::kLinkFailure ? LinkFailureText(failure, screen_.messages, columns) : "");
+  std::string detail;
+  if (abort == link_abort::kLinkFailure) {
+    detail = LinkFailureText(failure, screen_.messages, columns);
+    if (failure.cause == FailureCause::kPortNotOpened) detail += OpenFailureAdvice(failure);
+  }
+  EndLink(kFailureMessageBase + abort, detail);
   if (abort == link_abort::kTooLarge) return LinkOutcome::kTooLarge;
   return failure.cause == FailureCause::kNoRadioData ? LinkOutcome::kNoRadioData : LinkOutcome::kLinkFailure;
 }
@@ -118,7 +145,7 @@ void RadioLink::ReportChecksumMismatch() {
 
 LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified) {
   if (screen_.boxes.ConfirmDiscard(image_modified)) return LinkOutcome::kAbandoned;
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kRead);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     WriteMessage(kReadingMessage);
     ShowProgress(0);
@@ -132,7 +159,7 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
 }
 
 LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kProgram);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     if (image_.TotalSize() >= kProgramSizeLimit) {
       transfer_.SetLinkAbort(link_abort::kTooLarge);

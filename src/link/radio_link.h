@@ -20,6 +20,10 @@
 
 namespace pelkova {
 
+// Shown at the start of a run whose trace cannot be written, followed by
+// the file and the reason.
+inline constexpr int kTraceUnwritableMessage = 239;
+
 enum class LinkOutcome {
   kAbandoned,    // the user kept the unsaved changes: nothing was read
   kCompleted,    // every block went across (a read may still have shown a checksum warning)
@@ -56,7 +60,10 @@ class RadioLink {
  private:
   void Write(std::string_view text);
   void WriteMessage(int n);
-  void StartLink(uint8_t serial_port_choice);
+  void StartLink(uint8_t serial_port_choice, RunKind kind);
+  // The lines after the system's reason when a port could not be opened.
+  std::string OpenFailureAdvice(const LinkFailure& failure) const;
+  void ReportTraceFailure(int error);
   void ShowProgress(int percent);
   // The text of message, then detail, then the prompt to go on.
   void EndLink(int message, std::string_view detail = {});

@@ -1,10 +1,13 @@
 #include "link/radio_link.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +16,11 @@
 #include "messages/key_reader.h"
 #include "platform/byte_order.h"
 #include "platform/date_time.h"
+#include "link/port_diagnosis_text.h"
 #include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/serial_tree.h"
 #include "tests/support/simulated_link.h"
 #include "tests/support/temp_directory.h"
 
@@ -85,7 +91,12 @@ class RadioLinkTest : public ::testing::Test {
                     {210, "\r\nNo radio data."},
                     {211, "\r\nAt identification."},
                     {212, "\r\nAt access check."},
-                    {213, "\r\nAt block "}});
+                    {213, "\r\nAt block "},
+                    {port_message::kPortsHere, "Ports here:"},
+                    {port_message::kNoPorts, "No ports."},
+                    {port_message::kUseOne, "Set"},
+                    {port_message::kInUseBy, "Held by process"},
+                    {kTraceUnwritableMessage, "Trace unwritable:"}});
     status_.SetStatus(80, 80);
     windows_.HideCursor();
     link_.clock.Set({2024, 5, 17, 10, 30, 0, 0});
@@ -286,15 +297,17 @@ TEST_F(RadioLinkTest, ARadioThatNeverAnswersOrRefusesThePatternIsToldApart) {
   }
 }
 
-TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason) {
+TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceTheReasonAndThePortsThereAre) {
   const testing::TempDirectory directory;
   const std::string missing = directory.Join("no-such-port");
+  testing::SerialTree host(directory.Path() / "host");
   DeviceSerialPorts devices;
   SerialDriver driver(devices, link_.clock, {missing, missing, missing, missing},
                       {[] {}, [this](const WaitRequest& request) {
                          ASSERT_EQ(request.timeout_ms, -1);
                          NextKey();
-                       }});
+                       }},
+                      {.roots = host.Roots(), .trace_path = {}});
   RadioLink link = MakeLink(kValidAccess, driver);
   const RadioImage before = image_;
   keys_ = {key::kSpace};
@@ -304,9 +317,39 @@ TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceAndTheReason)
   // The path takes as many rows as it needs.
   std::vector<std::string> rows{"Connecting...", "Link failed.", "Cannot open COM3:"};
   for (size_t at = 0; at < missing.size(); at += kWindowColumns) rows.push_back(missing.substr(at, kWindowColumns));
-  rows.insert(rows.end(), {"No such file or directory.", "Space or Esc."});
+  rows.insert(rows.end(), {"No such file or directory.", "No ports.", "Space or Esc."});
   EXPECT_EQ(key_frames_[0].rows, rows);
   EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
+
+  // A port the user could name instead.
+  host.AddUsbPort("ttyUSB0", "1-2", {0x1a86, 0x7523, "", ""}, "ch341-uart");
+  keys_ = {key::kSpace};
+  EXPECT_EQ(link.ProgramRadio(2), LinkOutcome::kLinkFailure);
+  const std::vector<std::string>& shown = key_frames_.back().rows;
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end() - 1),
+            (std::vector<std::string>{"Ports here: ttyUSB0.", "Set PELKOVA_COM3=ttyUSB0."}));
+}
+
+TEST_F(RadioLinkTest, APortHeldByAnotherProgramIsRefusedNamingTheHolder) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  DeviceSerialPorts devices;
+  int error = 0;
+  const std::unique_ptr<SerialPort> held = devices.Open(pty.DevicePath(), error);
+  ASSERT_NE(held, nullptr);
+  SerialDriver driver(devices, link_.clock, {pty.DevicePath(), "", "", ""},
+                      {[] {}, [this](const WaitRequest&) { NextKey(); }});
+  RadioLink link = MakeLink(kValidAccess, driver);
+  keys_ = {key::kSpace};
+  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  const std::vector<std::string>& rows = key_frames_[0].rows;
+  EXPECT_EQ(rows.at(4), "Device or resource busy.");
+  EXPECT_EQ(rows.at(5), "Held by process " + std::to_string(getpid()) + " (" + name + ").");
+  EXPECT_TRUE(pty.Receive(10).empty()) << "nothing went out on the held port";
 }
 
 TEST_F(RadioLinkTest, ControlCharactersInADevicePathAreShownNotObeyed) {
@@ -318,6 +361,43 @@ TEST_F(RadioLinkTest, ControlCharactersInADevicePathAreShownNotObeyed) {
   EXPECT_EQ(key_frames_[0].rows.at(2), "Cannot open COM1:");
   EXPECT_EQ(key_frames_[0].rows.at(3), "/dev/?*odd?");
   EXPECT_EQ(key_frames_[0].rows.at(0), "Connecting...");
+}
+
+TEST_F(RadioLinkTest, EachRunIsTracedUnderItsKind) {
+  const testing::TempDirectory directory;
+  const std::string trace = directory.Join("link.trace");
+  SimulatedLink traced({}, testing::kSimulatedPaths[0], {.roots = {}, .trace_path = trace});
+  traced.clock.Set({2024, 5, 17, 10, 30, 0, 0});
+  traced.on_key_wait = [this] { NextKey(); };
+  std::copy_n(MakeImage(1, 1, 12).Bytes().begin(), traced.radio.Memory().size(), traced.radio.Memory().begin());
+  RadioLink link = MakeLink(kValidAccess, traced.driver);
+  keys_ = {key::kSpace, key::kSpace};
+  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kCompleted);
+  EXPECT_EQ(link.ProgramRadio(0), LinkOutcome::kCompleted);
+  std::ifstream file(trace);
+  std::vector<std::string> headers;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with(" ")) headers.push_back(line);
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{"2024-05-17 10:30:00 read COM1 /sim/com1 -> /sim/com1",
+                                               "2024-05-17 10:30:00 program COM1 /sim/com1 -> /sim/com1"}));
+}
+
+TEST_F(RadioLinkTest, ATraceThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+  const testing::TempDirectory directory;
+  const std::string trace = directory.Join("no-such-directory/link.trace");
+  SimulatedLink traced({}, testing::kSimulatedPaths[0], {.roots = {}, .trace_path = trace});
+  traced.on_key_wait = [this] { NextKey(); };
+  std::copy_n(MakeImage(1, 1, 12).Bytes().begin(), traced.radio.Memory().size(), traced.radio.Memory().begin());
+  RadioLink link = MakeLink(kValidAccess, traced.driver);
+  keys_ = {key::kSpace};
+  EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kCompleted);
+  std::vector<std::string> expected{"Connecting..."};
+  const std::vector<std::string> notice =
+      WrapToRows("Trace unwritable: " + trace + ": No such file or directory.", kWindowColumns);
+  expected.insert(expected.end(), notice.begin(), notice.end());
+  expected.insert(expected.end(), {"Reading...", "100% completed", "Read done.", "Space or Esc."});
+  EXPECT_EQ(key_frames_[0].rows, expected);
 }
 
 TEST_F(RadioLinkTest, ThePortIsTheConfiguredChoice) {

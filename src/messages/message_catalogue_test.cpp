@@ -30,6 +30,8 @@
 #include "files/saved_work_offer.h"
 #include "forms/message_box.h"
 #include "link/link_failure.h"
+#include "link/port_diagnosis_text.h"
+#include "link/radio_link.h"
 #include "messages/help_viewer.h"
 #include "messages/message_file_format.h"
 #include "messages/message_store.h"
@@ -215,6 +217,8 @@ std::map<int, Kind> Catalogue() {
                 kSavedWorkKeptMessage}) {
     resident(n);
   }
+  for (int n : kPortDiagnosisMessages) resident(n);
+  resident(kTraceUnwritableMessage);
   for (int n = kLinePrefix; n <= kPrintedOn; ++n) resident(n);
   resident(kEntryTemplate);
   for (int t : HelpTopics()) {
@@ -632,6 +636,16 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
     const std::vector<std::string> rows = WindowRows(s);
     EXPECT_LE(static_cast<int>(rows.size()), box_rows) << s;
     for (const std::string& row : rows) EXPECT_LE(static_cast<int>(row.size()), box_columns) << row;
+  }
+
+  // The explanations of a port that could not be opened are wrapped to the
+  // window by the program, except where a line of their own is a command.
+  for (int n : kPortDiagnosisMessages) {
+    EXPECT_TRUE(PlainLines(Text(n))) << "message " << n;
+    const std::vector<std::string> lines = Lines(Text(n));
+    for (size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_LE(static_cast<int>(lines[i].size()), box_columns) << "the command of message " << n;
+    }
   }
 
   const std::vector<std::string> question = WindowRows(text(33) + name + text(34));

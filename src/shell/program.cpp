@@ -39,7 +39,8 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
       serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
-              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
+              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }},
+              {.roots = {}, .trace_path = TraceSetting(getenv_)}) {
   printer_.ResetPrinter();
 }
 

@@ -9,6 +9,10 @@
 
 namespace pelkova {
 
+// Text from the system or the user (names, paths) with its control
+// characters shown as '?', so that the window shows them instead of obeying them.
+std::string PrintableText(std::string_view text);
+
 // The text in rows of at most columns characters, each after a CR LF, so the
 // user sees all of it; a control character in it is shown as "?", not
 // obeyed by the window.

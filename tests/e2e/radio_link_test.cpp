@@ -3,7 +3,9 @@
 // stamped with today's date; a blank or erased radio is read as no radio
 // data and changes nothing; a missing device, a wrong or missing access
 // pattern and a radio that is or goes silent end in the link failure
-// message with its cause, and the program goes on as before.
+// message with its cause, and the program goes on as before. PELKOVA_TRACE
+// gets a trace of every run; a second program on a port the first holds is
+// refused and told which holds it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -524,6 +527,74 @@ INSTANTIATE_TEST_SUITE_P(RadioLink, BlankRadioTest, ::testing::Values(uint8_t{0x
                          [](const ::testing::TestParamInfo<uint8_t>& info) {
                            return info.param == 0 ? std::string("Blank") : std::string("Erased");
                          });
+
+TEST_F(RadioLinkTest, PelkovaTraceGetsEveryRunWithItsFramesBreaksAndRetries) {
+  // Two replies lost in the first run, none in the second.
+  ASSERT_NO_FATAL_FAILURE(
+      StartRadio(RadioMemory(KnownImage()), {"--fault", "lost-reply,frames=data-read,block=1,times=2"}));
+  const std::string trace = radio_files_.Join("link.trace");
+  ASSERT_NO_FATAL_FAILURE(StartProgram(
+      {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_TRACE", trace}}));
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_NO_FATAL_FAILURE(ReadRadio());
+    ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  }
+  EXPECT_TRUE(program_->Quit());
+
+  // Per run: the header after its date and time, and the events after their times.
+  struct Run {
+    std::string header;
+    std::vector<std::string> events;
+  };
+  std::vector<Run> runs;
+  std::ifstream file(trace);
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with(" ")) {
+      runs.push_back({line.substr(line.find(' ', line.find(' ') + 1) + 1), {}});
+    } else if (!runs.empty()) {
+      runs.back().events.push_back(line.substr(line.find(' ', line.find_first_not_of(' ')) + 1));
+    }
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    SCOPED_TRACE(r);
+    const std::vector<std::string>& events = runs[r].events;
+    EXPECT_EQ(runs[r].header, "read COM1 " + device_ + " -> " + device_);
+    const long lost = r == 0 ? 2 : 0;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "time-out"), lost);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "retry: no reply"), lost);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "break"), lost);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "end: done");
+    const auto frames =
+        std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("> "); });
+    const auto replies =
+        std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("< "); });
+    EXPECT_EQ(replies, frames - lost) << "a reply for every frame but the lost ones";
+  }
+}
+
+TEST_F(RadioLinkTest, ASecondProgramOnTheSamePortIsRefusedAndNamesTheFirst) {
+  ASSERT_NO_FATAL_FAILURE(StartRadio(RadioMemory(KnownImage())));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());  // the port stays open after the run
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+
+  ProgramSession second(kProgram, {{}, {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}}});
+  ASSERT_TRUE(second.Started()) << second.Error();
+  second.Session().SendKeys({"F6"});
+  ASSERT_TRUE(second.Session().WaitForText(kLinkFailed)) << second.Error();
+  const std::string screen = second.Session().Capture();
+  EXPECT_NE(screen.find("Device or resource busy."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(pelkova)"), std::string::npos) << screen;
+  second.Session().SendKeys({"Space"});
+  EXPECT_TRUE(second.Quit());
+
+  // The first goes on talking to the radio undisturbed.
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(program_->Quit());
+}
 
 // Runs that cannot get through: the link window says why, both keys end in
 // the link failure message within seconds, the radio keeps its memory and
