@@ -1,6 +1,7 @@
 #include "link/radio_link.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/byte_order.h"
 #include "platform/date_time.h"
@@ -34,8 +35,13 @@ std::string StoredChecksumDigits(const RadioImage& image) {
 }  // namespace
 
 RadioLink::RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
-                     AccessSetting access)
-    : screen_(screen), driver_(driver), image_(image), clock_(clock), access_(access), transfer_(driver) {}
+                     AccessSetting access, LinkBackups backups)
+    : screen_(screen),
+      driver_(driver),
+      image_(image),
+      clock_(clock),
+      access_(access),
+      transfer_(driver, std::move(backups)) {}
 
 // Window text goes out as short strings; a longer text in as many as it needs.
 void RadioLink::Write(std::string_view text) {
@@ -62,7 +68,8 @@ void RadioLink::StartLink(uint8_t serial_port_choice) {
       transfer_.Fail({.cause = FailureCause::kAccessMalformed});
       break;
     case AccessSetting::State::kValid:
-      transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
+      transfer_.PrepareBackups();
+      if (transfer_.LinkAbort() == link_abort::kNone) transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
       break;
   }
 }
@@ -99,9 +106,8 @@ void RadioLink::EndLink(int message, std::string_view detail) {
 LinkOutcome RadioLink::Failure() {
   const int abort = transfer_.LinkAbort();
   const LinkFailure& failure = transfer_.Failure();
-  const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
   EndLink(kFailureMessageBase + abort,
-          abort == link_abort::kLinkFailure ? LinkFailureText(failure, screen_.messages, columns) : "");
+          abort == link_abort::kLinkFailure ? LinkFailureText(failure, screen_.messages, Columns()) : "");
   if (abort == link_abort::kTooLarge) return LinkOutcome::kTooLarge;
   return failure.cause == FailureCause::kNoRadioData ? LinkOutcome::kNoRadioData : LinkOutcome::kLinkFailure;
 }
@@ -115,6 +121,16 @@ void RadioLink::ReportChecksumMismatch() {
                            box_mode::kAnyKey);
 }
 
+std::string RadioLink::BackupLines() const {
+  if (!transfer_.BackupPath().empty()) {
+    return std::string(screen_.messages.MessageText(kBackupMessage)) + PathRows(transfer_.BackupPath(), Columns());
+  }
+  if (transfer_.BackupError() != 0) {
+    return BackupFailureText(transfer_.Backups().folder, transfer_.BackupError(), screen_.messages, Columns());
+  }
+  return {};
+}
+
 LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified) {
   if (screen_.boxes.ConfirmDiscard(image_modified)) return LinkOutcome::kAbandoned;
   StartLink(serial_port_choice);
@@ -124,7 +140,7 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
     transfer_.ReadImage(image_, [this](int percent) { ShowProgress(percent); });
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kReadDoneMessage);
+  EndLink(kReadDoneMessage, BackupLines());
   screen_.edit.FieldChanged = false;
   if (!image_.ComputeChecksum(false)) ReportChecksumMismatch();
   return LinkOutcome::kCompleted;
@@ -144,7 +160,10 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
     }
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kProgramDoneMessage);
+  const std::string written = std::string(screen_.messages.MessageText(kBlocksWrittenMessage)) +
+                              std::to_string(transfer_.BlocksWritten()) + " of " +
+                              std::to_string(BlockCount(image_)) + ".";
+  EndLink(kProgramDoneMessage, written + BackupLines());
   screen_.edit.FieldChanged = false;
   return LinkOutcome::kCompleted;
 }

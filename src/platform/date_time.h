@@ -27,6 +27,8 @@ std::string FormatTime(const DateTimeRecord& record);
 // "DD-Mon-YYYY", or "DD-Mon-Y" with the year short; empty for a month outside 1 to 12.
 std::string FormatDate(const DateTimeRecord& record, bool long_form);
 uint16_t PackDate(const DateTimeRecord& record);
+// "YYYYMMDD-HHMMSS": the time a file was made, in its name, so that names sort by it.
+std::string FileTimeStamp(const DosDateTime& now);
 void UnpackDate(uint16_t date, DateTimeRecord& record);
 
 }  // namespace pelkova

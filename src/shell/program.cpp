@@ -118,7 +118,8 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_)});
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_),
+                       FindBackupFolder(getenv_("PELKOVA_BACKUPS"), getenv_("XDG_STATE_HOME"), getenv_("HOME"))});
   workspace.RunMainScreen();
   Stop();
 }

@@ -5,6 +5,7 @@
 #include "channels/channel_frequencies.h"
 #include "forms/field_enabled.h"
 #include "print/channel_report.h"
+#include "shell/radio_backups.h"
 #include "shell/main_screen.h"
 #include "shell/top_line.h"
 #include "shell/version.h"
@@ -57,7 +58,8 @@ Workspace::Workspace(const WorkspaceParts& parts)
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
-            parts.serial, parts.image, parts.clock, parts.access) {}
+            parts.serial, parts.image, parts.clock, parts.access,
+            BackupsIn(parts.backups, parts.clock, parts.edit.FieldMask)) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;

@@ -10,6 +10,7 @@
 #include "channels/frequency_plan.h"
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
+#include "files/backup_folder.h"
 #include "files/data_file_dialog.h"
 #include "files/file_selector.h"
 #include "forms/field_input.h"
@@ -67,6 +68,7 @@ struct WorkspaceParts {
   const DateTimeRecord& today;
   const Clock& clock;
   AccessSetting access;
+  BackupFolder backups;
 };
 
 class Workspace {
