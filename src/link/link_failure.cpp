@@ -43,15 +43,13 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
     case FailureCause::kErrorReply:
       lines += std::to_string(failure.code) + ".";
       break;
+    // The backups fail at no step of the protocol.
     case FailureCause::kNoBackupFolder:
-      lines += text(kBackupSettingMessage);
-      break;
+      return lines + text(kBackupSettingMessage);
     case FailureCause::kBackupFolderNotWritable:
-      lines += BackupFailureText(failure.path, failure.code, messages, columns) + text(kBackupSettingMessage);
-      break;
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kBackupSettingMessage);
     case FailureCause::kBackupNotWritten:
-      lines += BackupFailureText(failure.path, failure.code, messages, columns) + text(kNothingWrittenMessage);
-      break;
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kNothingWrittenMessage);
     case FailureCause::kMemoryDiffers:
       // The block is named here, so the step adds nothing.
       lines += std::to_string(failure.code) + " (block " + std::to_string(failure.step.block) + ").";
