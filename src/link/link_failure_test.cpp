@@ -120,7 +120,8 @@ TEST_F(LinkFailureTextTest, BackupFailuresNameTheFolderAndAReadBackThatDiffersNa
   failure.code = 1000;
   failure.step = {Kind::kVerify, 32, 63};
   failure.path = "/b/20260309-070504-before-program.DAT";
-  EXPECT_EQ(Text(failure), "\r\nDiffers at byte 1000 (block 32).\r\nOld contents:\r\n/b/20260309-070504-before-program.DAT");
+  EXPECT_EQ(Text(failure),
+            "\r\nDiffers at byte 1000 (block 32).\r\nOld contents:\r\n/b/20260309-070504-before-program.DAT");
   failure.path.clear();  // backups off: there is nothing to name
   EXPECT_EQ(Text(failure), "\r\nDiffers at byte 1000 (block 32).");
 }

@@ -126,7 +126,7 @@ std::string RadioLink::BackupLines() const {
     return std::string(screen_.messages.MessageText(kBackupMessage)) + PathRows(transfer_.BackupPath(), Columns());
   }
   if (transfer_.BackupError() != 0) {
-    return BackupFailureText(transfer_.Backups().folder, transfer_.BackupError(), screen_.messages, Columns());
+    return BackupFailureText(transfer_.BackupsFolder(), transfer_.BackupError(), screen_.messages, Columns());
   }
   return {};
 }

@@ -71,7 +71,8 @@ class RadioLink {
   void EndLink(int message, std::string_view detail = {});
   LinkOutcome Failure();
   void ReportChecksumMismatch();
-  size_t Columns() const { return static_cast<size_t>(screen_.window.line_end + 1); }
+  // The width of the window's lines, whichever line the cursor is on.
+  size_t Columns() const { return static_cast<size_t>(screen_.window.line_end - screen_.window.line_start + 1); }
   // The backup the run wrote, or why the backup of a read could not be written.
   std::string BackupLines() const;
 

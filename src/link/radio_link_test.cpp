@@ -35,6 +35,15 @@ constexpr int kWindowColumns = 46;
 constexpr int kWindowRows = 10;
 
 const AccessSetting kValidAccess{AccessSetting::State::kValid, kDefaultAccessPattern};
+// Longer than a row of the window, and named where the window is well filled.
+const std::string kLongBackup = "/home/technician/.local/state/pelkova/backups/20240517-103000-before-program.DAT";
+
+// The rows a path takes in the window.
+std::vector<std::string> PathRows(const std::string& path) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < path.size(); at += kWindowColumns) rows.push_back(path.substr(at, kWindowColumns));
+  return rows;
+}
 
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -138,7 +147,7 @@ class RadioLinkTest : public ::testing::Test {
     backups.save_image = [this, save_error](BackupKind kind, const RadioImage& image, std::string& path) {
       if (save_error != 0) return save_error;
       kept_.emplace_back(image.Bytes().begin(), image.Bytes().begin() + static_cast<long>(image.TotalSize()));
-      path = kind == BackupKind::kRead ? "/b/read.DAT" : "/b/before-program.DAT";
+      path = kind == BackupKind::kRead ? "/b/read.DAT" : kLongBackup;
       return 0;
     };
     backups.save_memory = [](std::span<const uint8_t>, std::string&) { return EIO; };
@@ -389,9 +398,11 @@ TEST_F(RadioLinkTest, ASafeRunKeepsWhatTheRadioHeldWritesWhatDiffersAndSaysBoth)
   EXPECT_TRUE(std::equal(kept_[0].begin(), kept_[0].end(), held.Bytes().begin())) << "the radio before the run";
   EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 10, 62})) << "date, field, checksum";
   EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
-  EXPECT_EQ(key_frames_[0].rows,
-            (std::vector<std::string>{"Connecting...", "Programming...", "100% completed", "Programmed.",
-                                      "Written 3 of 63.", "Backup:", "/b/before-program.DAT", "Space or Esc."}));
+  std::vector<std::string> rows{"Connecting...", "Programming...", "100% completed", "Programmed.",
+                                "Written 3 of 63.", "Backup:"};
+  for (const std::string& row : PathRows(kLongBackup)) rows.push_back(row);
+  rows.push_back("Space or Esc.");
+  EXPECT_EQ(key_frames_[0].rows, rows);
 }
 
 TEST_F(RadioLinkTest, ARadioThatStoresAWrongByteFailsTheReadBackWhichNamesTheByteAndTheBackup) {
@@ -406,9 +417,10 @@ TEST_F(RadioLinkTest, ARadioThatStoresAWrongByteFailsTheReadBackWhichNamesTheByt
 
   const std::vector<std::string>& rows = key_frames_[0].rows;
   ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.end()),
-            (std::vector<std::string>{"Link failed.", "Differs at byte 323 (block 11).", "Old contents:",
-                                      "/b/before-program.DAT", "Space or Esc."}));
+  std::vector<std::string> expected{"Link failed.", "Differs at byte 323 (block 11).", "Old contents:"};
+  for (const std::string& row : PathRows(kLongBackup)) expected.push_back(row);
+  expected.push_back("Space or Esc.");
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.end()), expected);
   EXPECT_TRUE(edit_.FieldChanged) << "what was sent did not arrive";
 }
 

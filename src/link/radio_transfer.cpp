@@ -27,7 +27,8 @@ constexpr int kBlockActionPolls = 34;
 constexpr int kStorePolls = 100;
 constexpr int kFinishPolls = 17;
 
-constexpr int kImageBlocks = static_cast<int>((kProgramSizeLimit - 1) / kBlockSize + 1);
+// The most blocks an image takes.
+constexpr int kMostImageBlocks = static_cast<int>((kProgramSizeLimit - 1) / kBlockSize + 1);
 
 int BlocksFor(size_t total_size) {
   return static_cast<int>((std::min(total_size, kProgramSizeLimit) - 1) / kBlockSize + 1);
@@ -239,7 +240,7 @@ void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
 void RadioTransfer::ReadMemory(RadioMemory& memory, const BlockProgress& progress) {
   // A radio that holds no image is kept whole: which of its bytes matter is unknown.
   const auto total = [](std::span<const uint8_t> read) {
-    const bool image = FindImageFault(read.first(kBlockSize * kImageBlocks)) == ImageFault::kNone;
+    const bool image = FindImageFault(read.first(kBlockSize * kMostImageBlocks)) == ImageFault::kNone;
     return image ? ImageBlocks(read) : kMemoryBlocks;
   };
   memory.blocks = ReadBlocks(memory.bytes, LinkStep::Kind::kBackupRead, total, progress);
@@ -296,9 +297,8 @@ void RadioTransfer::FinishRun() { PollControl(radio_control::kFinish, kFinishPol
 void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progress) {
   const int total = BlockCount(image);
   RunFigure figure(progress);
-  const bool backups = backups_.state == LinkBackups::State::kOn;
   std::vector<int> blocks;
-  if (backups) {
+  if (backups_.state == LinkBackups::State::kOn) {
     // Until the read and the comparison tell, every block is counted as read and written.
     RadioMemory held;
     ReadMemory(held, [&figure, total](int, int read) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/access_pattern.h"
@@ -81,7 +82,7 @@ class RadioTransfer {
   const LinkFailure& Failure() const { return failure_; }
   FrameLink& Frames() { return frames_; }
 
-  const LinkBackups& Backups() const { return backups_; }
+  const std::string& BackupsFolder() const { return backups_.folder; }
   // The backup this run wrote; empty when it wrote none.
   const std::string& BackupPath() const { return backup_path_; }
   // Why the backup of a read could not be written (errno); 0 when it was,

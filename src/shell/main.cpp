@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "Settings:\n"
     "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..)\n"
     "  PELKOVA_ACCESS                the radio's access pattern, 12 hex digits\n"
+    "  PELKOVA_BACKUPS               folder of the backups of radio memory, or off\n"
+    "                                (~/.local/state/pelkova/backups)\n"
     "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
     "                                printer targets: unset (a new file per report),\n"
     "                                file:PATH, a device path, or |COMMAND\n"

@@ -242,10 +242,11 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
     case FaultKind::kEndlessStatus:
       if (frame.address == 0 && answer.bytes.size() > 1) answer.bytes[1] &= static_cast<uint8_t>(~kActionDone);
       break;
-    case FaultKind::kWrongStore:
-      memory_[kRadioBlockSize * static_cast<size_t>(block_) + static_cast<size_t>(fault->byte_index) % kRadioBlockSize] ^=
-          0xFF;
+    case FaultKind::kWrongStore: {
+      const size_t at = static_cast<size_t>(fault->byte_index) % kRadioBlockSize;
+      memory_[kRadioBlockSize * static_cast<size_t>(block_) + at] ^= 0xFF;
       break;
+    }
     default:
       break;
   }
