@@ -25,7 +25,8 @@ enum class FailureCause {
   kNotDone,          // the status did not show the action done within its polls
   kNoRadioData,      // the radio's memory holds nothing that can be an image
   kNoBackupFolder,   // backups are on but no setting names their folder: no run started
-  kBackupFolderNotWritable,  // path: the backups folder; code: errno. No run started
+  // The backups folder (path) cannot be written (code: errno): no run started.
+  kBackupFolderNotWritable,
   kBackupNotWritten,  // the backup before programming failed; path and code as above
   kMemoryDiffers,     // the read-back differs; code: the first byte that does; path: the backup
 };
@@ -54,9 +55,8 @@ struct LinkFailure {
 inline constexpr std::array<int, 15> kFailureCauseMessages{0,   200, 201, 203, 204, 205, 206, 207,
                                                            208, 209, 210, 840, 0,   0,   844};
 inline constexpr int kAccessExampleMessage = 202;  // follows kAccessUnset and kAccessMalformed
-// Follows kNoBackupFolder and kBackupFolderNotWritable: the run did not start.
-inline constexpr int kBackupSettingMessage = 842;
-inline constexpr int kNoBackupMessage = 841;  // followed by the folder and the system's reason
+inline constexpr int kNoBackupMessage = 841;       // followed by the folder and the system's reason
+inline constexpr int kBackupSettingMessage = 842;  // follows the backup causes of a run that did not start
 inline constexpr int kNothingWrittenMessage = 843;  // follows kBackupNotWritten
 inline constexpr int kOldContentsMessage = 845;     // follows kMemoryDiffers when there is a backup
 inline constexpr std::array<int, 8> kLinkStepMessages{0, 211, 212, 213, 214, 215, 846, 847};
