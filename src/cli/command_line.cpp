@@ -37,13 +37,26 @@ constexpr const char* kExitStatusText =
 
 constexpr const char* kSettingsText =
     "Settings:\n"
-    "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..)\n"
+    "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..): a path,\n"
+    "                                a /dev/serial/by-id name or a name such as ttyUSB0\n"
     "  PELKOVA_ACCESS                the radio's access pattern, 12 hex digits\n"
+    "  PELKOVA_TRACE                 a file every radio link run is traced to\n"
     "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
     "                                printer targets: unset (a new file per report),\n"
     "                                file:PATH, a device path, or |COMMAND\n"
+    "  PELKOVA_BACKUPS               the backups folder, or off for no radio backups:\n"
+    "                                every radio read and the radio's memory before\n"
+    "                                every program run are kept there, and PELKOVA.SAV\n"
+    "                                goes there when the current directory cannot be\n"
+    "                                written\n"
+    "                                ($XDG_STATE_HOME/pelkova/backups, else\n"
+    "                                ~/.local/state/pelkova/backups)\n"
     "  NO_COLOR                      monochrome screen\n"
-    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n";
+    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n"
+    "\n"
+    "A hang-up or termination (SIGHUP, SIGTERM, SIGINT, SIGQUIT) ends the program\n"
+    "with 128 + the signal number, its unsaved work saved as PELKOVA.SAV; the next\n"
+    "start offers to load it.\n";
 
 // A verb: its subcommand and what runs it once the arguments are read.
 struct Verb {

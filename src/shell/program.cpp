@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
+#include "files/saved_work.h"
 #include "platform/printer/printer_targets.h"
 #include "shell/control_option.h"
 #include "shell/program_files.h"
@@ -23,6 +24,7 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       clock_(host.clock),
       files_(host.files),
       getenv_(host.getenv),
+      backups_(BackupsFolderFromEnvironment(getenv_)),
       program_path_(std::move(program_path)),
       arguments_(std::move(arguments)),
       windows_(console_),
@@ -36,7 +38,8 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
       serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
-              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
+              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }},
+              {.roots = {}, .trace_path = TraceSetting(getenv_)}) {
   printer_.ResetPrinter();
 }
 
@@ -118,9 +121,19 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_)});
-  workspace.RunMainScreen();
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_});
+  try {
+    workspace.RunMainScreen();
+  } catch (const HostShutdown&) {
+    // Caught here, while the workspace with the user's work still exists.
+    if (const std::optional<std::vector<uint8_t>> work = workspace.UnsavedWork()) SaveUnsavedWork(*work);
+    throw;
+  }
   Stop();
+}
+
+void Program::SaveUnsavedWork(const std::vector<uint8_t>& data_file) {
+  saved_work_notes_ = SavedWorkReport(WriteSavedWork(files_, data_file, backups_.path));
 }
 
 void Program::Stop() {

@@ -344,4 +344,18 @@ std::string DosFiles::ExpandPath(std::string_view dos_path) const {
 
 bool DosFiles::IsDirectory(std::string_view dos_path) const { return IsHostDirectory(HostPath(dos_path)); }
 
+int DosFiles::CreateDirectories(std::string_view dos_path) const {
+  static constexpr mode_t kPrivateDirectory = 0700;
+  const std::string path = HostPath(dos_path);
+  // Every prefix that ends before a separator, then the whole path; those
+  // that exist already answer EEXIST, even on a read-only file system.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string prefix = path.substr(0, end);
+    if (mkdir(prefix.c_str(), kPrivateDirectory) != 0 && errno != EEXIST) return MissingEntryResult(errno, prefix);
+    if (end == std::string::npos) break;
+  }
+  // A file of that name is in the way.
+  return IsHostDirectory(path) ? kDosOk : kDosAccessDenied;
+}
+
 }  // namespace pelkova

@@ -24,7 +24,7 @@ enum DosResult : int {
   kDosDeviceNotReady = 152,
 };
 
-// What a result code means, for a message to the user ("access denied").
+// A result code in words, for messages that name the reason ("access denied").
 std::string DosResultText(int result);
 
 // An open file. A file made by DosFiles::Create is written to a temporary
@@ -84,6 +84,10 @@ class DosFiles {
   // separator kept. Nothing is looked up; wildcards stay as they are.
   std::string ExpandPath(std::string_view dos_path) const;
   bool IsDirectory(std::string_view dos_path) const;
+  // Makes the directory and those above it that are missing, private to the
+  // user (0700) as a folder for the user's own state should be. kDosOk when
+  // it is there afterwards.
+  int CreateDirectories(std::string_view dos_path) const;
 
  private:
   std::string base_directory_;
