@@ -55,8 +55,11 @@ int RunImport(const VerbHost& host, const ImportOptions& options) {
 int RunDiff(const VerbHost& host, const DiffOptions& options) {
   MessageStore messages(host.files);
   LoadVerbMessages(host, messages);
-  const ImageFile first = LoadSide(host, messages, options.link, options.first);
-  const ImageFile second = LoadSide(host, messages, options.link, options.second);
+  ImageFile first = LoadSide(host, messages, options.link, options.first);
+  ImageFile second = LoadSide(host, messages, options.link, options.second);
+  // A radio holds no template: it is compared under the file's.
+  if (options.first == kRadioSide) first.mask = second.mask;
+  if (options.second == kRadioSide) second.mask = first.mask;
   const std::vector<ValueChange> changes = CompareImageValues(ListImageValues(first.image, first.mask, messages),
                                                               ListImageValues(second.image, second.mask, messages));
   if (!options.link.quiet) WriteOutput(host, "", ChangesText(changes, options.json));
