@@ -148,8 +148,13 @@ class LinkVerbsTest : public ::testing::Test {
 
 TEST_F(LinkVerbsTest, ReadWritesWhatTheRadioHoldsAndKeepsTheSameBackup) {
   ASSERT_NO_FATAL_FAILURE(StartRadio(radio_image_));
-  const CommandResult result = Pelkova({"read", "-o", "READ.DAT"});
+  const std::string trace = work_.Join("link.trace");
+  const CommandResult result = Pelkova({"read", "-o", "READ.DAT", "--trace", trace});
   ASSERT_EQ(result.exit_status, 0) << result.output;
+  const std::vector<uint8_t> traced = ReadWhole(trace);
+  const std::string trace_text(traced.begin(), traced.end());
+  EXPECT_NE(trace_text.find(" read COM1 "), std::string::npos) << trace_text;
+  EXPECT_NE(trace_text.find("end: done"), std::string::npos) << trace_text;
   EXPECT_EQ(ImageBytes(DataFileImage("READ.DAT")), ImageBytes(radio_image_));
   const fs::path backup = Backup("-read.DAT");
   ASSERT_FALSE(backup.empty()) << result.output;
