@@ -17,7 +17,7 @@
 namespace pelkova {
 namespace {
 
-// Rows as wide as the link window's, so that the diagnosis breaks where it does there.
+// Rows that fit a terminal of 80 columns.
 constexpr size_t kColumns = 78;
 constexpr int kBarWidth = 30;
 constexpr int kPlainStep = 10;  // without a terminal, a line every so many percent

@@ -22,6 +22,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/sample_images.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/tmux_session.h"
 
 namespace pelkova {
 namespace {
@@ -115,6 +116,16 @@ class LinkVerbsTest : public ::testing::Test {
   std::vector<uint8_t> ReadWhole(const fs::path& path) const {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // pelkova in a terminal of its own, with the settings Pelkova gives.
+  TmuxSession InTerminal(const std::vector<std::string>& arguments) const {
+    TmuxSession::Options options;
+    options.command = {program_.Program()};
+    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
+    options.working_directory = work_.Path().string();
+    options.environment = {
+        {"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", access_}, {"PELKOVA_BACKUPS", Backups().string()}};
+    return TmuxSession(options);
   }
   // The image of the data file in the work directory.
   RadioImage DataFileImage(std::string_view name) const {
@@ -217,6 +228,33 @@ TEST_F(LinkVerbsTest, ProgramWithAllBlocksNoVerifyAndNoBackupStoresEveryBlockAnd
   std::vector<int> every(static_cast<size_t>(blocks));
   for (int block = 0; block < blocks; ++block) every[static_cast<size_t>(block)] = block;
   EXPECT_EQ(StoredBlocks(), every);
+}
+
+TEST_F(LinkVerbsTest, OnATerminalProgramAsksFirstAndOnlyYProgramsWithABarForTheProgress) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartRadio(radio_image_));
+  const RadioImage edited = WriteEdited("EDITED.DAT");
+  {
+    TmuxSession no = InTerminal({"program", "EDITED.DAT"});
+    ASSERT_TRUE(no.Started()) << no.Error();
+    ASSERT_TRUE(no.WaitForText("Program the radio now? (Y/N)")) << no.Capture();
+    no.SendText("n");
+    no.SendKeys({"Enter"});
+    EXPECT_EQ(no.WaitForExit(), 1) << no.Capture();
+  }
+  EXPECT_FALSE(fs::exists(Backups())) << "a no sends nothing";
+  TmuxSession yes = InTerminal({"program", "EDITED.DAT"});
+  ASSERT_TRUE(yes.Started()) << yes.Error();
+  ASSERT_TRUE(yes.WaitForText("Program the radio now? (Y/N)")) << yes.Capture();
+  yes.SendText("Y");
+  yes.SendKeys({"Enter"});
+  EXPECT_EQ(yes.WaitForExit(), 0) << yes.Capture();
+  const std::string screen = yes.Capture();
+  EXPECT_NE(screen.find("Programming the radio... [" + std::string(30, '#') + "] 100%"), std::string::npos)
+      << screen;
+  const std::vector<uint8_t> saved = StopRadio();
+  EXPECT_EQ(saved[kRadioIdOffset], edited.Bytes()[kRadioIdOffset]);
+  EXPECT_EQ(saved[kRadioIdOffset + 1], edited.Bytes()[kRadioIdOffset + 1]);
 }
 
 TEST_F(LinkVerbsTest, VerifyAndDiffCompareTheRadioWithAFileByKey) {
