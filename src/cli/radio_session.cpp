@@ -48,6 +48,13 @@ std::string Sentence(std::string_view text) {
   return sentence;
 }
 
+// A step of the run as progress names it: "Reading the radio", without the window's dots.
+std::string StepName(std::string_view text) {
+  std::string name = Sentence(text);
+  while (name.ends_with('.')) name.pop_back();
+  return name;
+}
+
 std::optional<int> ComPort(std::string_view option) {
   if (option.size() != 4 || option[3] < '1' || option[3] >= '1' + kSerialPortCount) return std::nullopt;
   for (size_t i = 0; i < 3; ++i) {
@@ -146,7 +153,7 @@ ImageFile RadioSession::Read(ImageFile file) {
   RadioTransfer transfer(driver_, backups_ ? BackupsIn(folder_, host_.clock, backup_mask_) : LinkBackups{});
   Start(transfer, RunKind::kRead);
   if (transfer.LinkAbort() == link_abort::kNone) {
-    const std::string step = Sentence(messages_.MessageText(kReadingMessage));
+    const std::string step = StepName(messages_.MessageText(kReadingMessage));
     Progress(step, 0);
     transfer.ReadImage(file.image, [this, &step](int percent) { Progress(step, percent); });
   }
@@ -159,7 +166,7 @@ void RadioSession::Program(ImageFile& file, ProgramChoices choices) {
   backup_mask_ = file.mask;
   RadioTransfer transfer(driver_, backups_ ? BackupsIn(folder_, host_.clock, backup_mask_) : LinkBackups{});
   Start(transfer, RunKind::kProgram);
-  const std::string step = Sentence(messages_.MessageText(kProgrammingMessage));
+  const std::string step = StepName(messages_.MessageText(kProgrammingMessage));
   transfer.ProgramDated(
       file.image, host_.clock, [this, &step] { Progress(step, 0); },
       [this, &step](int percent) { Progress(step, percent); }, choices);

@@ -172,7 +172,7 @@ TEST_F(LinkVerbsTest, ReadWritesWhatTheRadioHoldsAndKeepsTheSameBackup) {
   EXPECT_EQ(ReadWhole(backup), work_.ReadFile("READ.DAT"));
   EXPECT_NE(result.output.find(backup.string()), std::string::npos) << result.output;
   // Without a terminal the progress is plain lines, to the last figure.
-  EXPECT_NE(result.output.find("Reading the radio...: 100%\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Reading the radio: 100%\n"), std::string::npos) << result.output;
 
   // Without -o the name says when the radio was read, and standard output names it.
   const CommandResult named = Pelkova({"read", "--quiet"});
@@ -250,7 +250,7 @@ TEST_F(LinkVerbsTest, OnATerminalProgramAsksFirstAndOnlyYProgramsWithABarForTheP
   yes.SendKeys({"Enter"});
   EXPECT_EQ(yes.WaitForExit(), 0) << yes.Capture();
   const std::string screen = yes.Capture();
-  EXPECT_NE(screen.find("Programming the radio... [" + std::string(30, '#') + "] 100%"), std::string::npos)
+  EXPECT_NE(screen.find("Programming the radio [" + std::string(30, '#') + "] 100%"), std::string::npos)
       << screen;
   const std::vector<uint8_t> saved = StopRadio();
   EXPECT_EQ(saved[kRadioIdOffset], edited.Bytes()[kRadioIdOffset]);
