@@ -187,8 +187,14 @@ TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
     const char* replies;
   };
   const Case cases[] = {
-      {"pelkova ", "show export import diff report --help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova ", "read program verify show export import diff report ports --help --version /CONTROL=E /CONTROL=C"},
       {"pelkova di", "diff"},
+      {"pelkova p", "program ports"},
+      {"pelkova program --", "--yes --all-blocks --no-verify --no-backup --port --trace --help --quiet"},
+      // The COM ports, then the serial devices of the host.
+      {"pelkova read --port CO", "COM1 COM2 COM3 COM4"},
+      {"pelkova diff D.TXT r", "radio"},
+      {"pelkova ports ", ""},
       {"pelkova export --", "--output --csv --help --quiet"},
       {"pelkova show b", "b.hlp"},
       {"pelkova --v", "--version"},
