@@ -44,9 +44,10 @@ constexpr std::string_view kUsage =
     "  --stores FILE  the blocks stored, one number a line, at the end\n"
     "  --link PATH    a symbolic link to the device, removed at the end\n"
     "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
-    "                 [,code=N][,byte=N][,delay=MS]; kinds lost-reply,\n"
+    "                 [,code=N][,byte=N][,delay=MS][,xor=N]; kinds lost-reply,\n"
     "                 error-reply, lost-byte, corrupt-byte, late-reply,\n"
-    "                 endless-status, hang-up, wrong-store\n";
+    "                 endless-status, hang-up, corrupt-reply, cut-reply,\n"
+    "                 wrong-store\n";
 
 struct Arguments {
   bool paced = false;
