@@ -430,6 +430,58 @@ INSTANTIATE_TEST_SUITE_P(
                   12, FailureCause::kErrorReply, LinkStep::Kind::kStoreStatus, 2}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
+// Every frame is tried as often as its kind allows: one refusal fewer than
+// its tries is recovered, as many as its tries end the run. Writes have
+// three tries, reads three, the identification and the access read-back
+// four. (A refusal, not a lost reply: the access write is checked by
+// reading the pattern back, so a write whose replies were lost but which
+// the radio carried out rightly counts as done.)
+TEST(RetryTest, EachFrameIsTriedAsOftenAsItsKindAllowsAndNoMore) {
+  struct Case {
+    std::string frames;
+    bool program;
+    bool per_block;
+    int tries;
+  };
+  const std::vector<Case> cases{
+      {"access-write", false, false, 3}, {"control", true, true, 3},   {"block-number", true, true, 3},
+      {"data-write", true, true, 3},     {"status", false, true, 3},   {"data-read", false, true, 3},
+      {"id", false, false, 4},           {"access-read", false, false, 4},
+  };
+  const RadioImage source = MakeImage(20, 2, 40);
+  for (const Case& c : cases) {
+    for (int failures : {c.tries - 1, c.tries}) {
+      const std::string fault =
+          "error-reply,frames=" + c.frames + (c.per_block ? ",block=2" : "") + ",times=" + std::to_string(failures);
+      SCOPED_TRACE(fault);
+      SimulatedLink link;
+      link.radio.SetBusyPolls(1);
+      RadioTransfer transfer(link.driver);
+      RadioImage image = c.program ? source : MakeImage(1, 1, 41);
+      if (!c.program) std::copy_n(source.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+      link.radio.AddFault(*ParseFault(fault));
+      transfer.OpenLink(1, kDefaultAccessPattern);
+      if (transfer.LinkAbort() == link_abort::kNone) {
+        if (c.program) {
+          transfer.ProgramImage(image, [](int) {});
+        } else {
+          transfer.ReadImage(image, [](int) {});
+        }
+      }
+      EXPECT_EQ(link.radio.Faults()[0].hits, failures);
+      if (failures < c.tries) {
+        EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+        const std::span<const uint8_t> result = c.program ? link.radio.Memory() : image.Bytes();
+        EXPECT_TRUE(std::equal(source.Bytes().begin(), source.Bytes().begin() + 3 * 32, result.begin()));
+      } else {
+        EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+        EXPECT_EQ(transfer.Failure().cause,
+                  c.frames == "access-write" ? FailureCause::kAccessRefused : FailureCause::kErrorReply);
+      }
+    }
+  }
+}
+
 TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
   for (const char* fault : {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
     SCOPED_TRACE(fault);
