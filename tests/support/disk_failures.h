@@ -52,6 +52,7 @@ class FailingFileCalls final : public FileCalls {
   int Sync(int fd) const override;
   int Close(int fd) const override;
   int Rename(const char* from, const char* to) const override;
+  int Unlink(const char* path) const override { return SystemFileCalls().Unlink(path); }
 
  private:
   // Fails the call when the step is armed; false when the call is to go ahead.

@@ -147,7 +147,8 @@ DosFile::~DosFile() { Discard(); }
 
 void DosFile::Discard() {
   if (fd_ >= 0) calls_->Close(fd_);
-  if (!temporary_path_.empty()) unlink(temporary_path_.c_str());
+  if (!temporary_path_.empty()) calls_->Unlink(temporary_path_.c_str());
+  calls_ = nullptr;
   fd_ = -1;
   temporary_path_.clear();
   target_path_.clear();
@@ -219,7 +220,7 @@ int DosFile::Close() {
   if (calls.Close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
   if (result == kDosOk && calls.Rename(temporary.c_str(), target.c_str()) != 0) result = ResultFromErrno(errno);
   if (result != kDosOk) {
-    unlink(temporary.c_str());
+    calls.Unlink(temporary.c_str());
     return result;
   }
   SyncDirectory(calls, ParentOf(target));
@@ -306,7 +307,7 @@ int DosFiles::Erase(std::string_view dos_path) const {
   if (lstat(path.c_str(), &info) != 0) return MissingEntryResult(errno, path);
   if (S_ISDIR(info.st_mode)) return kDosAccessDenied;
   if (int protection = WriteProtection(AT_FDCWD, path.c_str()); protection != kDosOk) return protection;
-  if (unlink(path.c_str()) != 0) return MissingEntryResult(errno, path);
+  if (calls_.Unlink(path.c_str()) != 0) return MissingEntryResult(errno, path);
   return kDosOk;
 }
 

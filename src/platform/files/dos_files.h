@@ -71,7 +71,7 @@ class DosFiles {
  public:
   // Relative paths are taken from base_directory (the program's current
   // directory, or a test's temporary directory). Files are opened, written,
-  // flushed, closed and renamed through calls.
+  // flushed, closed, renamed and removed through calls.
   explicit DosFiles(std::string base_directory = ".", const FileCalls& calls = SystemFileCalls());
 
   int OpenRead(std::string_view dos_path, DosFile& file) const;

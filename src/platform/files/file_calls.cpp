@@ -15,6 +15,7 @@ class SystemCalls final : public FileCalls {
   int Sync(int fd) const override { return fsync(fd); }
   int Close(int fd) const override { return close(fd); }
   int Rename(const char* from, const char* to) const override { return rename(from, to); }
+  int Unlink(const char* path) const override { return unlink(path); }
 };
 
 }  // namespace
