@@ -170,8 +170,10 @@ MonkeyTally RunMonkey(uint64_t seed, uint64_t keys) {
   const testing::TempDirectory directory;
   const Sandbox sandbox(directory.Path());
   const DosFiles files(directory.Path().string(), sandbox);
-  // No serial device is ever reached: every port names a file that is not there.
+  // No serial device is ever reached: every port names a file that is not
+  // there. What the program keeps on its own stays in the directory too.
   const std::string missing_port = directory.Join("no-such-port");
+  const std::string backups = directory.Join("backups");
   const std::vector<BiosKey> decoder_keys = DecoderKeys();
   std::mt19937_64 random(seed);
   const auto uniform = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
@@ -189,6 +191,7 @@ MonkeyTally RunMonkey(uint64_t seed, uint64_t keys) {
                            const std::string_view setting(name);
                            if (setting.starts_with("PELKOVA_COM")) return missing_port.c_str();
                            if (setting == "PELKOVA_ACCESS" && access) return "0123456789AB";
+                           if (setting == "PELKOVA_BACKUPS") return backups.c_str();
                            return nullptr;
                          }},
                     (bin / "PELKOVA.EXE").string(), {});
