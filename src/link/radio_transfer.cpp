@@ -65,6 +65,13 @@ class RunFigure {
   int shown_ = 0;
 };
 
+bool ChecksumHolds(const RadioMemory& memory) {
+  if (!memory.HoldsImage()) return false;
+  RadioImage held;
+  std::ranges::copy(memory.Read(), held.Bytes().begin());
+  return held.ComputeChecksum(false);
+}
+
 }  // namespace
 
 int BlockCount(const RadioImage& image) { return BlocksFor(image.TotalSize()); }
@@ -331,7 +338,10 @@ void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progre
     if (link_abort_ != link_abort::kNone) return;
     SaveBeforeProgram(held);
     if (link_abort_ != link_abort::kNone) return;
-    blocks = BlocksToStore(image, choices.all_blocks ? nullptr : &held);
+    // A byte changed on the line could make a block that differs look the
+    // same, and it would be neither stored nor read back: the comparison
+    // counts only when the checksum of the image read shows the read sound.
+    blocks = BlocksToStore(image, choices.all_blocks || !ChecksumHolds(held) ? nullptr : &held);
   } else {
     blocks = BlocksToStore(image, nullptr);
   }

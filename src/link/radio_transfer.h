@@ -132,8 +132,9 @@ class RadioTransfer {
   void ReadImage(RadioImage& image, const Progress& progress);
   // Programs the image into the radio. With backups on, the radio's memory
   // is read and kept first, and only the blocks that differ from it are
-  // stored; a read or a backup that fails ends the run before anything is
-  // stored. Then every block stored is read back and compared.
+  // stored (every block, unless it holds an image whose checksum holds); a
+  // read or a backup that fails ends the run before anything is stored.
+  // Then every block stored is read back and compared.
   void ProgramImage(const RadioImage& image, const Progress& progress, ProgramChoices choices = {});
   // A program run as the user starts one: an image too large for the radio
   // is refused; otherwise starting runs, today's date and the checksum go

@@ -579,6 +579,25 @@ TEST_F(SafeTransferTest, AOneFieldEditIsKeptReadStoredAndReadBackAsTheBlocksThat
   EXPECT_EQ(progress_.back(), 100);
 }
 
+// A bit flipped on the line can make the one block that differs read as the
+// image has it. Left unstored it would not be read back either, and the run
+// would end as done with the radio's old byte in place: a read whose image
+// checksum does not hold is no ground for leaving a block out.
+TEST_F(SafeTransferTest, AReadDamagedOnTheLineLeavesNoBlockUnstored) {
+  const RadioImage held = MakeImage(120, 1, 55);
+  RadioHolds(held);
+  RadioImage image = held;
+  image[33 * 32 + 4] ^= 0x10;  // one field in block 33
+  image.ComputeChecksum(true);
+  link_.radio.AddFault(*ParseFault("corrupt-byte,frames=data-read,block=33,byte=4,xor=16"));
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(link_.radio.Faults()[0].hits, 1);
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u);
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, link_.radio.Memory().begin()));
+}
+
 // Blank, erased, or counts no image can have: the whole memory is kept raw,
 // and every block differs from it.
 TEST_F(SafeTransferTest, ARadioThatHoldsNoImageIsKeptAsAllItsMemory) {
