@@ -1,8 +1,9 @@
-// A thousand seeded runs of reading and programming through the link window
-// against a radio and a line with random faults (lost, changed, late and cut
-// replies, error replies, hang-ups, a stuck status, a wrong byte stored):
-// whatever the faults, a run either succeeds with exactly the right data or
-// fails and says so. bench/soak runs as many as asked for.
+// A thousand seeded runs of reading and programming through the link window,
+// with backups on or off, against a radio and a line with random faults
+// (lost, changed, late and cut replies, error replies, hang-ups, a stuck
+// status, a wrong byte stored): whatever the faults, a run either succeeds
+// with exactly the right data or fails and says so, and a backup holds what
+// the radio held. bench/soak runs as many as asked for.
 
 #include "tests/support/link_soak.h"
 
@@ -24,17 +25,17 @@ TEST(LinkSoakTest, EveryFaultedRunEndsWithTheRightDataOrAsAFailure) {
   std::printf("%s", tally.Table().c_str());
   for (const testing::SoakRun& run : tally.Defects()) ADD_FAILURE() << Describe(run);
 
-  // The faults reach every way a run can end, so that the runs above
-  // prove something. A wrong byte stored is noticed by nothing yet: once a
-  // read-back verify follows the programming, such a run must end as a
-  // failure, and an untold wrong store becomes a defect.
+  // The faults reach the ways a run can end, so that the runs above prove
+  // something: the checksum warning, the blank radio, failures on either
+  // side, a backup read damaged on the line, a wrong store the read-back finds.
   for (SoakOutcome outcome :
        {SoakOutcome::kReadExact, SoakOutcome::kReadWarned, SoakOutcome::kReadNoRadioData,
         SoakOutcome::kReadFailedKept, SoakOutcome::kReadFailedPartly, SoakOutcome::kProgramExact,
-        SoakOutcome::kProgramFailed, SoakOutcome::kProgramTooLarge, SoakOutcome::kProgramStoredWrong}) {
+        SoakOutcome::kProgramFailed, SoakOutcome::kProgramTooLarge, SoakOutcome::kProgramBackupDamaged}) {
     EXPECT_GT(tally.Count(outcome), 0) << OutcomeName(outcome);
   }
   EXPECT_GT(tally.RunsWithHits(), tally.Runs() / 2);
+  EXPECT_GT(tally.WrongStoresFailed(), 0);
 }
 
 }  // namespace

@@ -42,11 +42,15 @@ constexpr std::array<OutcomeText, kSoakOutcomes> kOutcomeNames{{
     {SoakOutcome::kProgramExact, "program: the radio holds the image"},
     {SoakOutcome::kProgramFailed, "program failed, and said so"},
     {SoakOutcome::kProgramTooLarge, "program refused: image too large"},
-    {SoakOutcome::kProgramStoredWrong, "program: a byte stored wrong, only a verify tells"},
+    {SoakOutcome::kProgramBackupDamaged, "program: backup damaged on the line, its checksum shows it"},
+    {SoakOutcome::kProgramBackupPowerOnChannel, "program: backup's byte 15 changed, which no checksum covers"},
+    {SoakOutcome::kProgramRawBackupDamaged, "program: raw backup (no image) damaged on the line"},
     {SoakOutcome::kReadSilentDamage, "DEFECT read: other data, no warning"},
     {SoakOutcome::kImplausibleImage, "DEFECT image breaks the plausibility rules"},
     {SoakOutcome::kProgramSilentDamage, "DEFECT program: the radio holds other data"},
     {SoakOutcome::kProgramChangedImage, "DEFECT program changed the image"},
+    {SoakOutcome::kStoredWithoutBackup, "DEFECT program stored without its backup"},
+    {SoakOutcome::kBackupWrong, "DEFECT backup differs from what came in, unseen"},
     {SoakOutcome::kHung, "DEFECT run did not end in time"},
 }};
 
@@ -109,14 +113,22 @@ constexpr std::array<FrameKind, 8> kReadFrames{
     FrameKind::kAny,     FrameKind::kIdentification, FrameKind::kAccessWrite, FrameKind::kAccessRead,
     FrameKind::kControl, FrameKind::kStatus,         FrameKind::kBlockNumber, FrameKind::kDataRead,
 };
-constexpr std::array<FrameKind, 8> kProgramFrames{
-    FrameKind::kAny,     FrameKind::kIdentification, FrameKind::kAccessWrite, FrameKind::kAccessRead,
-    FrameKind::kControl, FrameKind::kStatus,         FrameKind::kBlockNumber, FrameKind::kDataWrite,
+// A program run reads too: the radio's memory before, the blocks stored after.
+constexpr std::array<FrameKind, 9> kProgramFrames{
+    FrameKind::kAny,         FrameKind::kIdentification, FrameKind::kAccessWrite,
+    FrameKind::kAccessRead,  FrameKind::kControl,        FrameKind::kStatus,
+    FrameKind::kBlockNumber, FrameKind::kDataWrite,      FrameKind::kDataRead,
 };
 // The radio's own error codes.
 constexpr std::array<int, 4> kErrorCodes{1, 2, 3, 17};
 // Mostly within the tries, sometimes past them.
 constexpr std::array<int, 8> kTimes{1, 1, 1, 2, 2, 3, 4, kForever};
+
+// Line noise mostly flips a bit; now and then a byte arrives as any other.
+uint8_t RandomChange(std::mt19937_64& random) {
+  if (Uniform(random, 0, 1) == 0) return static_cast<uint8_t>(1 << Uniform(random, 0, 7));
+  return static_cast<uint8_t>(Uniform(random, 1, 255));
+}
 
 bool OncePerRun(FrameKind frames) {
   return frames == FrameKind::kIdentification || frames == FrameKind::kAccessWrite ||
@@ -144,7 +156,7 @@ Fault RandomFault(std::mt19937_64& random, bool program, int blocks) {
       fault.delay_ms = Uniform(random, 20, 1500);
       break;
     case FaultKind::kCorruptReply:
-      fault.change = static_cast<uint8_t>(Uniform(random, 1, 255));
+      fault.change = RandomChange(random);
       break;
     case FaultKind::kLostDataByte:
     case FaultKind::kCutReply:
@@ -153,7 +165,7 @@ Fault RandomFault(std::mt19937_64& random, bool program, int blocks) {
     case FaultKind::kCorruptDataByte:
     case FaultKind::kWrongStore:
       fault.byte_index = Uniform(random, 0, static_cast<int>(kRadioBlockSize) - 1);
-      fault.change = static_cast<uint8_t>(Uniform(random, 1, 255));
+      fault.change = RandomChange(random);
       break;
     default:
       break;
@@ -163,29 +175,6 @@ Fault RandomFault(std::mt19937_64& random, bool program, int blocks) {
 
 bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t n) {
   return std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
-}
-
-// Every byte in which the radio differs from the image sent lies where a
-// wrong store that hit would have changed it, and there are no more of them
-// than such stores.
-bool OnlyWrongStores(std::span<const uint8_t> radio, std::span<const uint8_t> sent, size_t n,
-                     const std::vector<Fault>& faults) {
-  int stores = 0;
-  for (const Fault& fault : faults) {
-    if (fault.kind == FaultKind::kWrongStore) stores += fault.hits;
-  }
-  int differing = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (radio[i] == sent[i]) continue;
-    ++differing;
-    const bool explained = std::any_of(faults.begin(), faults.end(), [&](const Fault& fault) {
-      return fault.kind == FaultKind::kWrongStore && fault.hits > 0 &&
-             static_cast<size_t>(fault.byte_index) == i % kRadioBlockSize &&
-             (fault.block < 0 || static_cast<size_t>(fault.block) == i / kRadioBlockSize);
-    });
-    if (!explained) return false;
-  }
-  return differing <= stores;
 }
 
 // The link window and the message box on a memory console, as the program
@@ -215,6 +204,115 @@ SoakOutcome ReadResult(std::span<const uint8_t> image, std::span<const uint8_t> 
     power_on_channel = true;
   }
   return power_on_channel ? SoakOutcome::kReadPowerOnChannel : SoakOutcome::kReadExact;
+}
+
+// A bit the radio holds other than the image.
+struct Edit {
+  size_t at;
+  uint8_t bit;
+};
+
+// What the radio holds before a program run: other data, an image that
+// differs from this one in a few bits (a field edited since it was
+// programmed) with a checksum of its own, the image as it was (only the
+// date and checksum differ), or nothing (erased or new).
+std::vector<Edit> FillBeforeProgram(std::mt19937_64& random, const RadioImage& image, std::span<uint8_t> memory) {
+  std::vector<Edit> edits;
+  switch (Uniform(random, 0, 3)) {
+    case 0:
+      FillMemory(random, memory);
+      break;
+    case 1: {
+      RadioImage earlier = image;
+      // Within the data, and the counts left as they are.
+      const size_t within = std::min(image.ImageSize(), memory.size());
+      for (int count = Uniform(random, 1, 3); count > 0; --count) {
+        Edit edit{static_cast<size_t>(Uniform(random, 0, static_cast<int>(within) - 1)),
+                  static_cast<uint8_t>(1 << Uniform(random, 0, 7))};
+        if (edit.at == header::kChannelCount.offset || edit.at == header::kGroupCount.offset) continue;
+        earlier[edit.at] ^= edit.bit;
+        edits.push_back(edit);
+      }
+      earlier.ComputeChecksum(true);
+      std::copy_n(earlier.Bytes().begin(), memory.size(), memory.begin());
+      break;
+    }
+    case 2:
+      std::copy_n(image.Bytes().begin(), memory.size(), memory.begin());
+      break;
+    default:
+      std::fill(memory.begin(), memory.end(), Uniform(random, 0, 1) == 0 ? 0x00 : 0xFF);
+      break;
+  }
+  return edits;
+}
+
+// What the backups of a run were given.
+struct Backup {
+  bool tried = false;
+  bool image = false;          // an image's T bytes, else the raw memory
+  std::vector<uint8_t> bytes;  // empty unless one was written
+};
+
+// A backup that is not what the radio held: damaged on the line, which its
+// checksum shows when it is loaded, or only in byte 15, which no checksum
+// covers, or a raw one that nothing can check. An image that differs
+// elsewhere and still verifies is a defect.
+SoakOutcome DamagedBackup(const Backup& backup, std::span<const uint8_t> held) {
+  if (!backup.image) return SoakOutcome::kProgramRawBackupDamaged;
+  RadioImage kept;
+  std::copy(backup.bytes.begin(), backup.bytes.end(), kept.Bytes().begin());
+  if (!kept.ComputeChecksum(false)) return SoakOutcome::kProgramBackupDamaged;
+  for (size_t i = 0; i < backup.bytes.size(); ++i) {
+    if (backup.bytes[i] != held[i] && i != header::kPowerOnChannel.offset) return SoakOutcome::kBackupWrong;
+  }
+  return SoakOutcome::kProgramBackupPowerOnChannel;
+}
+
+// What a read must leave: with a warning, whatever came; without one, the T
+// bytes of the radio's image. After a failure, the image as before, or the
+// blocks that came over it; with backups on, what came exactly as it came.
+SoakOutcome JudgeRead(LinkOutcome outcome, bool warned, const RadioImage& before, const RadioImage& image,
+                      std::span<const uint8_t> held, const Backup& backup) {
+  if (outcome == LinkOutcome::kCompleted) {
+    // A warning stands whatever the data; the program then puts the
+    // checksum of what came in in place of the one received.
+    if (warned) return SoakOutcome::kReadWarned;
+    RadioImage radio;
+    std::copy(held.begin(), held.end(), radio.Bytes().begin());
+    const SoakOutcome result = ReadResult(image.Bytes(), radio.Bytes(), radio.TotalSize());
+    if (backup.tried && !backup.bytes.empty() && !SameBytes(backup.bytes, image.Bytes(), backup.bytes.size())) {
+      return SoakOutcome::kBackupWrong;
+    }
+    return result;
+  }
+  if (!SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize)) return SoakOutcome::kReadFailedPartly;
+  return outcome == LinkOutcome::kNoRadioData ? SoakOutcome::kReadNoRadioData : SoakOutcome::kReadFailedKept;
+}
+
+// What a program run must leave: the image as before, or stamped with the
+// date and checksum; after a completed run the radio holding every block of
+// it; a backup of what the radio held; nothing stored without it.
+SoakOutcome JudgeProgram(LinkOutcome outcome, const RadioImage& before, const RadioImage& image,
+                         std::span<const uint8_t> held, std::span<const uint8_t> radio, const Backup& backup) {
+  // Today's date and the checksum go in once the radio has let the program
+  // in, before anything is read or stored.
+  RadioImage stamped = before;
+  header::kDate.Write(stamped.Bytes(), PackDate(RecordOf(kToday)));
+  stamped.ComputeChecksum(true);
+  const bool completed = outcome == LinkOutcome::kCompleted;
+  const bool is_stamped = SameBytes(image.Bytes(), stamped.Bytes(), kImageBufferSize);
+  if (completed ? !is_stamped : !is_stamped && !SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize)) {
+    return SoakOutcome::kProgramChangedImage;
+  }
+  if (backup.tried && backup.bytes.empty() && !SameBytes(radio, held, held.size())) {
+    return SoakOutcome::kStoredWithoutBackup;
+  }
+  const size_t sent = kBlockSize * static_cast<size_t>(BlockCount(image));
+  if (completed && !SameBytes(radio, image.Bytes(), sent)) return SoakOutcome::kProgramSilentDamage;
+  if (!backup.bytes.empty() && !SameBytes(held, backup.bytes, backup.bytes.size())) return DamagedBackup(backup, held);
+  if (outcome == LinkOutcome::kTooLarge) return SoakOutcome::kProgramTooLarge;
+  return completed ? SoakOutcome::kProgramExact : SoakOutcome::kProgramFailed;
 }
 
 }  // namespace
@@ -270,19 +368,53 @@ SoakRun LinkSoak::Run(uint64_t seed) {
   link.clock.Set(kToday);
   const RadioImage radio_image = RandomImage(random, false);
   RadioImage image = RandomImage(random, too_large);
+  std::vector<Edit> edits;
   if (run.program) {
-    FillMemory(random, link.radio.Memory());
+    edits = FillBeforeProgram(random, image, link.radio.Memory());
   } else if (!blank) {
     std::copy_n(radio_image.Bytes().begin(), kRadioMemorySize, link.radio.Memory().begin());
   }
-  // What a read must bring in.
-  RadioImage held;
-  std::copy_n(link.radio.Memory().begin(), kRadioMemorySize, held.Bytes().begin());
+  const std::vector<uint8_t> held(link.radio.Memory().begin(), link.radio.Memory().end());
   const RadioImage before = image;
-  const int blocks = BlockCount(run.program ? image : held);
   const int fault_count = Uniform(random, 0, 9) == 0 ? 0 : Uniform(random, 1, 3);
+  const int blocks = BlockCount(run.program ? image : radio_image);
   for (int i = 0; i < fault_count; ++i) run.faults.push_back(RandomFault(random, run.program, blocks));
+  // Noise that flips back a bit the radio holds other than the image: the
+  // block then reads as the image has it. Left to chance it would hardly
+  // ever meet an edit.
+  if (!edits.empty() && Uniform(random, 0, 3) == 0) {
+    const Edit& edit = edits[static_cast<size_t>(Uniform(random, 0, static_cast<int>(edits.size()) - 1))];
+    Fault fault{.kind = FaultKind::kCorruptDataByte, .frames = FrameKind::kDataRead};
+    fault.block = static_cast<int>(edit.at / kBlockSize);
+    fault.byte_index = static_cast<int>(edit.at % kBlockSize);
+    fault.change = edit.bit;
+    run.faults.push_back(fault);
+  }
   for (const Fault& fault : run.faults) link.radio.AddFault(fault);
+
+  // Backups on for half the runs, kept here; now and then one that cannot be written.
+  Backup backup;
+  LinkBackups backups;
+  if (Uniform(random, 0, 1) == 1) {
+    const int error = Uniform(random, 0, 19) == 0 ? EIO : 0;
+    backups = {.state = LinkBackups::State::kOn, .folder = "/soak"};
+    backups.prepare = [] { return 0; };
+    backups.save_image = [&backup, error](BackupKind, const RadioImage& kept, std::string& path) {
+      backup.tried = true;
+      backup.image = true;
+      if (error != 0) return error;
+      backup.bytes.assign(kept.Bytes().begin(), kept.Bytes().begin() + static_cast<long>(kept.TotalSize()));
+      path = "/soak/image.DAT";
+      return 0;
+    };
+    backups.save_memory = [&backup, error](std::span<const uint8_t> memory, std::string& path) {
+      backup.tried = true;
+      if (error != 0) return error;
+      backup.bytes.assign(memory.begin(), memory.end());
+      path = "/soak/memory.BIN";
+      return 0;
+    };
+  }
 
   Screen screen(texts_->Store());
   bool warned = false;
@@ -296,7 +428,8 @@ SoakRun LinkSoak::Run(uint64_t seed) {
   });
   RadioLink radio_link({screen.console, screen.windows, screen.status, screen.messages, screen.boxes, screen.edit,
                         screen.box_window},
-                       link.driver, image, link.clock, {AccessSetting::State::kValid, kDefaultAccessPattern});
+                       link.driver, image, link.clock, {AccessSetting::State::kValid, kDefaultAccessPattern},
+                       backups);
 
   LinkOutcome outcome = LinkOutcome::kLinkFailure;
   bool ended = true;
@@ -307,48 +440,15 @@ SoakRun LinkSoak::Run(uint64_t seed) {
   }
   for (size_t i = 0; i < run.faults.size(); ++i) run.faults[i].hits = link.radio.Faults()[i].hits;
   run.link_ns = link.Elapsed();
-  const size_t compared = kBlockSize * static_cast<size_t>(blocks);
-  const bool completed = outcome == LinkOutcome::kCompleted;
 
   if (!ended || run.link_ns > kLongestRunNs) {
     run.outcome = SoakOutcome::kHung;
   } else if (!FollowsImageRules(image)) {
     run.outcome = SoakOutcome::kImplausibleImage;
-  } else if (!run.program) {
-    if (completed) {
-      // A warning stands whatever the data; the program then puts the
-      // checksum of what came in in place of the one received.
-      if (warned) {
-        run.outcome = SoakOutcome::kReadWarned;
-      } else {
-        run.outcome = ReadResult(image.Bytes(), held.Bytes(), held.TotalSize());
-      }
-    } else if (SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize)) {
-      run.outcome = outcome == LinkOutcome::kNoRadioData ? SoakOutcome::kReadNoRadioData : SoakOutcome::kReadFailedKept;
-    } else {
-      run.outcome = SoakOutcome::kReadFailedPartly;
-    }
+  } else if (run.program) {
+    run.outcome = JudgeProgram(outcome, before, image, held, link.radio.Memory(), backup);
   } else {
-    // Today's date and the checksum go in once the radio has let the
-    // program in, before the first block goes out.
-    RadioImage stamped = before;
-    header::kDate.Write(stamped.Bytes(), PackDate(RecordOf(kToday)));
-    stamped.ComputeChecksum(true);
-    const bool unchanged = SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize);
-    if (completed ? !SameBytes(image.Bytes(), stamped.Bytes(), kImageBufferSize)
-                  : !unchanged && !SameBytes(image.Bytes(), stamped.Bytes(), kImageBufferSize)) {
-      run.outcome = SoakOutcome::kProgramChangedImage;
-    } else if (outcome == LinkOutcome::kTooLarge) {
-      run.outcome = SoakOutcome::kProgramTooLarge;
-    } else if (!completed) {
-      run.outcome = SoakOutcome::kProgramFailed;
-    } else if (SameBytes(link.radio.Memory(), image.Bytes(), compared)) {
-      run.outcome = SoakOutcome::kProgramExact;
-    } else if (OnlyWrongStores(link.radio.Memory(), image.Bytes(), compared, run.faults)) {
-      run.outcome = SoakOutcome::kProgramStoredWrong;
-    } else {
-      run.outcome = SoakOutcome::kProgramSilentDamage;
-    }
+    run.outcome = JudgeRead(outcome, warned, before, image, held, backup);
   }
   return run;
 }
@@ -359,21 +459,27 @@ void SoakTally::Add(const SoakRun& run) {
   if (std::any_of(run.faults.begin(), run.faults.end(), [](const Fault& fault) { return fault.hits > 0; })) {
     ++runs_with_hits_;
   }
+  const bool wrong_store = std::any_of(run.faults.begin(), run.faults.end(), [](const Fault& fault) {
+    return fault.kind == FaultKind::kWrongStore && fault.hits > 0;
+  });
+  if (wrong_store && run.outcome == SoakOutcome::kProgramFailed) ++wrong_stores_failed_;
   longest_ns_ = std::max(longest_ns_, run.link_ns);
   if (IsDefect(run.outcome)) defects_.push_back(run);
 }
 
 std::string SoakTally::Table() const {
   std::string table;
-  char line[128];
+  char line[160];
   for (const OutcomeText& entry : kOutcomeNames) {
     const int count = Count(entry.outcome);
     if (count == 0 && !IsDefect(entry.outcome)) continue;
-    std::snprintf(line, sizeof line, "  %-52s %7d\n", std::string(entry.name).c_str(), count);
+    std::snprintf(line, sizeof line, "  %-60s %7d\n", std::string(entry.name).c_str(), count);
     table += line;
   }
-  std::snprintf(line, sizeof line, "  %d runs, %d with a fault that hit; longest run %.1f s on the line\n", runs_,
-                runs_with_hits_, static_cast<double>(longest_ns_) / 1e9);
+  std::snprintf(line, sizeof line,
+                "  %d runs, %d with a fault that hit, %d failed after a byte was stored wrong; longest run %.1f s "
+                "on the line\n",
+                runs_, runs_with_hits_, wrong_stores_failed_, static_cast<double>(longest_ns_) / 1e9);
   return table + line;
 }
 
