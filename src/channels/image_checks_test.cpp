@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_frequencies.h"
-#include "channels/channel_records.h"
 #include "params/field_codecs.h"
 #include "params/field_table.h"
 #include "platform/files/dos_files.h"
+#include "tests/support/settled_image.h"
 
 namespace pelkova {
 
@@ -27,34 +26,7 @@ constexpr double kChannelOne = 146.525e6;  // band 1: plan base 22, transmit off
 constexpr int kBandOne = 1;
 constexpr int kTopOfBandOne = 2656;  // the transmit offset of 174.0000 MHz
 
-// A one-channel image as the screens leave it, whatever the fresh image
-// holds: every field at a value its editor keeps, channel 1 on 146.525 MHz
-// both ways.
-RadioImage SettledImage() {
-  RadioImage image;
-  WorkingCopies working;
-  FieldMaskBits mask{};
-  FrequencyPlan plan;
-  ResetImage(true, image, working, mask);
-  plan.ResetPlan(working.WorkingHeader[header::kFrequencyPlan.offset]);
-  ImageHeader& h = working.WorkingHeader;
-  header::kPttLeadInDelay.Write(h, 2);
-  header::kStatusSendDelay.Write(h, 2);
-  header::kAccessToneTime.Write(h, 1);
-  header::kToneDecodeDelay.Write(h, 2);
-  header::kToneBurstLength.Write(h, 1);
-  header::kRepeaterAccessTone.Write(h, kLowestHeaderToneDivider);
-  header::kPilotTone.Write(h, kLowestHeaderToneDivider);
-  GroupRecord& g = working.WorkingGroup;
-  for (const BitField& time : {group::kEncoderFirstTone, group::kEncoderToneLength, group::kDecoderFirstTone,
-                               group::kDecoderToneLength}) {
-    time.Write(g, 1);
-  }
-  group::kDecoderHoldTime.Write(g, 3);
-  EnterFrequency(plan, image, working, Direction::kTransmit, kChannelOne);
-  StoreWorkingCopies(image, working, plan, 0);
-  return image;
-}
+RadioImage SettledImage() { return testing::SettledImage(1, kChannelOne); }
 
 Finding Error(CheckCode code, int64_t value) { return {.severity = Severity::kError, .code = code, .value = value}; }
 

@@ -15,8 +15,9 @@ constexpr int kNoHeading = 0;
 
 size_t RowsOf(std::string_view text) { return static_cast<size_t>(std::ranges::count(text, '\n')) + 1; }
 
+// A layout row keeps a column for the blank that ends it.
 std::vector<std::string> Wrapped(std::string_view text, size_t columns) {
-  std::vector<std::string> rows = LayoutHelpPage(text, static_cast<int>(columns - kIndent.size()));
+  std::vector<std::string> rows = LayoutHelpPage(text, static_cast<int>(columns - kIndent.size() + 1));
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string& row = rows[i];
     row.erase(row.find_last_not_of(' ') + 1);
