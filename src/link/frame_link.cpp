@@ -20,7 +20,10 @@ void FrameLink::SendCommand(uint8_t command, size_t address_bytes, uint32_t addr
                             int tries) {
   driver_.FlushReceive();
   const std::span<const uint8_t> data = std::span<const uint8_t>(transfer_).subspan(offset, count);
+  const int first_try = tries;
   do {
+    // An error left by an earlier frame gets its break too, but this frame is not tried again for it.
+    if (link_error_ != link_error::kNone && tries != first_try) driver_.Trace().Retry(link_error_);
     if (link_error_ != link_error::kNone) ResetLink();
     const Frame frame = WriteFrame(command, address_bytes, address, data);
     driver_.SendBytes(frame.Bytes());
@@ -48,6 +51,7 @@ uint8_t FrameLink::ReadNextByte(uint16_t tries) {
   int left = tries;
   do {
     if (link_error_ != link_error::kNone) {
+      driver_.Trace().Retry(link_error_);
       ResetLink();
       window_first_ = 1;
       window_last_ = 0;

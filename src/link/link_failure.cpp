@@ -1,7 +1,8 @@
 #include "link/link_failure.h"
 
-#include <algorithm>
 #include <system_error>
+
+#include "windows/text_rows.h"
 
 namespace pelkova {
 namespace {
@@ -14,16 +15,13 @@ std::string BlockFigure(const LinkStep& step) {
   return text + ".";
 }
 
-// Device paths can be long (/dev/serial/by-id/...): they take as many rows
-// as they need, so the user sees all of the name.
-std::string DeviceRows(std::string device, size_t columns) {
-  std::replace_if(device.begin(), device.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, '?');
-  std::string rows;
-  for (size_t at = 0; at < device.size(); at += columns) rows += std::string(kNewLine) + device.substr(at, columns);
-  return rows;
-}
+std::string Reason(int error) { return std::string(kNewLine) + std::generic_category().message(error) + "."; }
 
 }  // namespace
+
+std::string BackupFailureText(const std::string& folder, int error, const MessageStore& messages, size_t columns) {
+  return std::string(messages.MessageText(kNoBackupMessage)) + LiteralRows(folder, columns) + Reason(error);
+}
 
 std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns) {
   const auto text = [&messages](int n) { return std::string(messages.MessageText(n)); };
@@ -34,18 +32,36 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
       lines += text(kAccessExampleMessage);
       break;
     case FailureCause::kPortNotOpened:
-      lines += " COM" + std::to_string(failure.port) + ":" + DeviceRows(failure.device, columns) +
-               std::string(kNewLine) + std::generic_category().message(failure.code) + ".";
+      lines += " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
       break;
     case FailureCause::kErrorReply:
       lines += std::to_string(failure.code) + ".";
       break;
+    // The backups fail at no step of the protocol.
+    case FailureCause::kNoBackupFolder:
+      return lines + text(kBackupSettingMessage);
+    case FailureCause::kBackupFolderNotWritable:
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kBackupSettingMessage);
+    case FailureCause::kBackupNotWritten:
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kNothingWrittenMessage);
+    case FailureCause::kMemoryDiffers:
+      // The block is named here, so the step adds nothing.
+      lines += std::to_string(failure.code) + " (block " + std::to_string(failure.step.block) + ").";
+      if (!failure.path.empty()) lines += text(kOldContentsMessage) + LiteralRows(failure.path, columns);
+      return lines;
     default:
       break;
   }
   lines += text(kLinkStepMessages[static_cast<size_t>(failure.step.kind)]);
-  if (failure.step.kind == LinkStep::Kind::kBlock || failure.step.kind == LinkStep::Kind::kStoreStatus) {
-    lines += BlockFigure(failure.step);
+  switch (failure.step.kind) {
+    case LinkStep::Kind::kBlock:
+    case LinkStep::Kind::kStoreStatus:
+    case LinkStep::Kind::kBackupRead:
+    case LinkStep::Kind::kVerify:
+      lines += BlockFigure(failure.step);
+      break;
+    default:
+      break;
   }
   return lines;
 }

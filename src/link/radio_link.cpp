@@ -1,11 +1,14 @@
 #include "link/radio_link.h"
 
 #include <string>
+#include <system_error>
+#include <utility>
 
+#include "link/port_diagnosis_text.h"
 #include "platform/byte_order.h"
-#include "platform/num_str.h"
 #include "platform/date_time.h"
 #include "platform/num_str.h"
+#include "windows/text_codes.h"
 
 namespace pelkova {
 namespace {
@@ -20,8 +23,6 @@ constexpr int kProgramDoneMessage = 134;
 constexpr int kFailureMessageBase = 140;  // + LinkAbort: 141 link failure, 145 too large
 constexpr int kChecksumMessage = 73;
 
-constexpr std::string_view kClearWindow = "\x1b*";
-
 std::string HexDigits(uint8_t byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
@@ -35,8 +36,13 @@ std::string StoredChecksumDigits(const RadioImage& image) {
 }  // namespace
 
 RadioLink::RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
-                     AccessSetting access)
-    : screen_(screen), driver_(driver), image_(image), clock_(clock), access_(access), transfer_(driver) {}
+                     AccessSetting access, LinkBackups backups)
+    : screen_(screen),
+      driver_(driver),
+      image_(image),
+      clock_(clock),
+      access_(access),
+      transfer_(driver, std::move(backups)) {}
 
 // Window text goes out as short strings; a longer text in as many as it needs.
 void RadioLink::Write(std::string_view text) {
@@ -48,13 +54,15 @@ void RadioLink::Write(std::string_view text) {
 
 void RadioLink::WriteMessage(int n) { Write(screen_.messages.MessageText(n)); }
 
-void RadioLink::StartLink(uint8_t serial_port_choice) {
+void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
   transfer_.StartRun();
+  const int trace_error = driver_.Trace().StartRun(kind);
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
-  Write(kClearWindow);
+  Write(text_code::kClearWindow);
   WriteMessage(kConnectingMessage);
+  if (trace_error != 0) ReportTraceFailure(trace_error);
   switch (access_.state) {
     case AccessSetting::State::kUnset:
       transfer_.Fail({.cause = FailureCause::kAccessUnset});
@@ -63,9 +71,29 @@ void RadioLink::StartLink(uint8_t serial_port_choice) {
       transfer_.Fail({.cause = FailureCause::kAccessMalformed});
       break;
     case AccessSetting::State::kValid:
-      transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
+      transfer_.PrepareBackups();
+      if (transfer_.LinkAbort() == link_abort::kNone) transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
       break;
   }
+}
+
+// What the system's reason leaves out: which ports there are, who holds this
+// one, what to do about a permission.
+std::string RadioLink::OpenFailureAdvice(const LinkFailure& failure) const {
+  std::string text;
+  for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), screen_.messages,
+                                                failure.port, static_cast<int>(Columns()))) {
+    text += "\r\n" + row;
+  }
+  return text;
+}
+
+// The run goes on without its trace.
+void RadioLink::ReportTraceFailure(int error) {
+  const std::string text = std::string(screen_.messages.MessageText(kTraceUnwritableMessage)) + " " +
+                           PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) +
+                           ".";
+  for (const std::string& row : WrapToRows(text, static_cast<int>(Columns()))) Write("\r\n" + row);
 }
 
 void RadioLink::ShowProgress(int percent) {
@@ -74,6 +102,7 @@ void RadioLink::ShowProgress(int percent) {
 }
 
 void RadioLink::EndLink(int message, std::string_view detail) {
+  driver_.Trace().EndRun(transfer_.LinkAbort());
   WriteMessage(message);
   Write(detail);
   WriteMessage(kContinuePromptMessage);
@@ -100,9 +129,12 @@ void RadioLink::EndLink(int message, std::string_view detail) {
 LinkOutcome RadioLink::Failure() {
   const int abort = transfer_.LinkAbort();
   const LinkFailure& failure = transfer_.Failure();
-  const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
-  EndLink(kFailureMessageBase + abort,
-          abort == link_abort::kLinkFailure ? LinkFailureText(failure, screen_.messages, columns) : "");
+  std::string detail;
+  if (abort == link_abort::kLinkFailure) {
+    detail = LinkFailureText(failure, screen_.messages, Columns());
+    if (failure.cause == FailureCause::kPortNotOpened) detail += OpenFailureAdvice(failure);
+  }
+  EndLink(kFailureMessageBase + abort, detail);
   if (abort == link_abort::kTooLarge) return LinkOutcome::kTooLarge;
   return failure.cause == FailureCause::kNoRadioData ? LinkOutcome::kNoRadioData : LinkOutcome::kLinkFailure;
 }
@@ -116,23 +148,33 @@ void RadioLink::ReportChecksumMismatch() {
                            box_mode::kAnyKey);
 }
 
+std::string RadioLink::BackupLines() const {
+  if (!transfer_.BackupPath().empty()) {
+    return std::string(screen_.messages.MessageText(kBackupMessage)) + LiteralRows(transfer_.BackupPath(), Columns());
+  }
+  if (transfer_.BackupError() != 0) {
+    return BackupFailureText(transfer_.BackupsFolder(), transfer_.BackupError(), screen_.messages, Columns());
+  }
+  return {};
+}
+
 LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified) {
   if (screen_.boxes.ConfirmDiscard(image_modified)) return LinkOutcome::kAbandoned;
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kRead);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     WriteMessage(kReadingMessage);
     ShowProgress(0);
     transfer_.ReadImage(image_, [this](int percent) { ShowProgress(percent); });
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kReadDoneMessage);
+  EndLink(kReadDoneMessage, BackupLines());
   screen_.edit.FieldChanged = false;
   if (!image_.ComputeChecksum(false)) ReportChecksumMismatch();
   return LinkOutcome::kCompleted;
 }
 
 LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
-  StartLink(serial_port_choice);
+  StartLink(serial_port_choice, RunKind::kProgram);
   if (transfer_.LinkAbort() == link_abort::kNone) {
     if (image_.TotalSize() >= kProgramSizeLimit) {
       transfer_.SetLinkAbort(link_abort::kTooLarge);
@@ -145,7 +187,10 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
     }
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kProgramDoneMessage);
+  const std::string written = std::string(screen_.messages.MessageText(kBlocksWrittenMessage)) +
+                              std::to_string(transfer_.BlocksWritten()) + " of " +
+                              std::to_string(BlockCount(image_)) + ".";
+  EndLink(kProgramDoneMessage, written + BackupLines());
   screen_.edit.FieldChanged = false;
   return LinkOutcome::kCompleted;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 namespace pelkova {
 namespace {
@@ -27,15 +29,23 @@ SerialDevicePaths SerialDevicePathsFromEnvironment(const std::function<const cha
   return paths;
 }
 
-SerialDriver::SerialDriver(SerialPorts& ports, const Clock& clock, SerialDevicePaths paths, LinkHooks hooks)
-    : ports_(ports), clock_(clock), paths_(std::move(paths)), hooks_(std::move(hooks)) {}
+SerialDriver::SerialDriver(SerialPorts& ports, const Clock& clock, SerialDevicePaths paths, LinkHooks hooks,
+                           SerialOptions options)
+    : ports_(ports),
+      clock_(clock),
+      paths_(std::move(paths)),
+      hooks_(std::move(hooks)),
+      roots_(std::move(options.roots)),
+      trace_(std::move(options.trace_path), clock) {}
 
 int SerialDriver::OpenSerialPort(int port, uint16_t divisor) {
   int error = 0;
   if (port >= 1 && port <= kSerialPortCount) {
     // Closed first, so that a device that admits one user at a time can be opened again.
     device_.reset();
-    device_ = ports_.Open(DevicePath(port), error);
+    opened_device_ = ResolvePortSetting(DevicePath(port), roots_);
+    device_ = ports_.Open(opened_device_, error);
+    trace_.Opened(port, DevicePath(port), opened_device_, error);
   } else if (!device_) {
     error = ENXIO;
   }
@@ -45,7 +55,12 @@ int SerialDriver::OpenSerialPort(int port, uint16_t divisor) {
   return error;
 }
 
+PortDiagnosis SerialDriver::DiagnoseOpenFailure(int error) const {
+  return pelkova::DiagnoseOpenFailure(opened_device_, error, roots_, CurrentPortUser());
+}
+
 void SerialDriver::SendBytes(std::span<const uint8_t> bytes) {
+  trace_.Sent(bytes);
   // A device that takes nothing is not reported: the missing reply shows it.
   if (device_) device_->Write(bytes);
 }
@@ -60,14 +75,23 @@ void SerialDriver::DrainDevice() {
   }
 }
 
-int SerialDriver::TakeByte() {
+int SerialDriver::TakeUntraced() {
   if (ring_.Empty()) DrainDevice();
   return ring_.Take();
 }
 
+int SerialDriver::TakeByte() {
+  const int byte = TakeUntraced();
+  if (byte != kNoByte) trace_.Received(static_cast<uint8_t>(byte));
+  return byte;
+}
+
 void SerialDriver::FlushReceive() {
-  while (TakeByte() != kNoByte) {
+  std::vector<uint8_t> discarded;
+  for (int byte = TakeUntraced(); byte != kNoByte; byte = TakeUntraced()) {
+    discarded.push_back(static_cast<uint8_t>(byte));
   }
+  if (!discarded.empty()) trace_.Discarded(discarded);
 }
 
 uint64_t SerialDriver::TickStart(uint64_t tick) const {
@@ -102,7 +126,11 @@ int SerialDriver::ReceiveWithin(int ticks) {
     remaining -= static_cast<uint8_t>(now - previous);
     previous = now;
     const int byte = TakeByte();
-    if (byte != kNoByte || remaining <= 0 || !device_) return byte;
+    if (byte != kNoByte || !device_) return byte;
+    if (remaining <= 0) {
+      trace_.TimeOut();
+      return byte;
+    }
     WaitUntil(UINT64_MAX);
   }
 }
@@ -117,6 +145,7 @@ void SerialDriver::Pause(uint64_t ns) {
 }
 
 void SerialDriver::SendBreak() {
+  trace_.Break();
   Pause(kBreakPauseNs);
   if (device_) {
     const uint32_t rate = std::max<uint32_t>(BitRateForDivisor(divisor_), 1);

@@ -17,6 +17,9 @@
 #include <span>
 #include <string>
 
+#include "link/link_trace.h"
+#include "link/port_diagnosis.h"
+#include "link/port_listing.h"
 #include "link/receive_ring.h"
 #include "platform/clock.h"
 #include "platform/serial/serial_port.h"
@@ -40,19 +43,31 @@ using SerialDevicePaths = std::array<std::string, kSerialPortCount>;
 // /dev/ttyS0../dev/ttyS3 where unset.
 SerialDevicePaths SerialDevicePathsFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
+struct SerialOptions {
+  // Where port settings are resolved and failed opens explained.
+  SerialRoots roots;
+  // PELKOVA_TRACE: the file every run is traced to; empty for none.
+  std::string trace_path;
+};
+
 class SerialDriver {
  public:
-  SerialDriver(SerialPorts& ports, const Clock& clock, SerialDevicePaths paths, LinkHooks hooks);
+  SerialDriver(SerialPorts& ports, const Clock& clock, SerialDevicePaths paths, LinkHooks hooks,
+               SerialOptions options = {});
 
   // Opens COM port (1..4) with the UART divisor, after closing the device
-  // opened before; a port outside 1..4 sets the line of the device already
-  // open again. 0, or the system's reason (errno) the device could not be
-  // opened; without a device nothing goes out, nothing arrives and nothing is waited for.
+  // opened before; the port's setting names the device by its path, its
+  // /dev/serial/by-id name or its short name (ttyUSB0). A port outside 1..4
+  // sets the line of the device already open again. 0, or the system's
+  // reason (errno) the device could not be opened; without a device nothing
+  // goes out, nothing arrives and nothing is waited for.
   int OpenSerialPort(int port, uint16_t divisor);
   // 0 before the first open, else the port opened last.
   int OpenPort() const { return open_port_; }
   bool DeviceOpen() const { return device_ != nullptr; }
   const std::string& DevicePath(int port) const { return paths_.at(static_cast<size_t>(port - 1)); }
+  // Why the last open failed with error, and what would help.
+  PortDiagnosis DiagnoseOpenFailure(int error) const;
 
   void SendBytes(std::span<const uint8_t> bytes);
   // The oldest received byte, or kNoByte; never waits.
@@ -66,9 +81,12 @@ class SerialDriver {
   void SendBreak();
 
   const LinkHooks& Hooks() const { return hooks_; }
+  LinkTrace& Trace() { return trace_; }
 
  private:
   void DrainDevice();
+  // TakeByte, without a trace of the byte.
+  int TakeUntraced();
   // One sleep: until the deadline or the next tick, whichever is first, or a byte.
   void WaitUntil(uint64_t deadline_ns);
   // Keeps receiving into the ring for the time given.
@@ -79,6 +97,9 @@ class SerialDriver {
   const Clock& clock_;
   SerialDevicePaths paths_;
   LinkHooks hooks_;
+  SerialRoots roots_;
+  LinkTrace trace_;
+  std::string opened_device_;  // the device the last open was for
   std::unique_ptr<SerialPort> device_;
   int open_port_ = 0;
   uint16_t divisor_ = 0;

@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/radio_pty.h"
+#include "tests/support/serial_tree.h"
+#include "tests/support/temp_directory.h"
 
 namespace pelkova {
 namespace {
@@ -388,6 +393,29 @@ TEST_F(SerialDriverOnPtyTest, OpeningAnotherPortClosesTheFirstAndTalksOnTheSecon
   ASSERT_EQ(driver_.OpenSerialPort(1, 11), 0);
   com1_.Send({0x11});
   EXPECT_EQ(driver_.ReceiveWithin(5), 0x11);
+}
+
+// A short name and a /dev/serial/by-id name both lead to the device, as
+// udev lays out its links (here to a pseudo-terminal).
+TEST(SerialDriverNamesTest, APortSettingMayBeAShortNameOrAByIdName) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  const testing::TempDirectory directory;
+  testing::SerialTree host(directory.Path());
+  std::filesystem::create_symlink(pty.DevicePath(), host.Node("ttyUSB0"));
+  host.AddById("usb-1a86_USB_Serial-if00-port0", "ttyUSB0");
+  SystemClock clock;
+  DeviceSerialPorts devices;
+  SerialDriver driver(devices, clock, {"ttyUSB0", "usb-1a86_USB_Serial-if00-port0", "ttyUSB9", ""},
+                      {[] {}, [](const WaitRequest&) {}}, {.roots = host.Roots(), .trace_path = {}});
+  for (int port : {1, 2}) {
+    SCOPED_TRACE(port);
+    ASSERT_EQ(driver.OpenSerialPort(port, 11), 0);
+    driver.SendBytes(std::vector<uint8_t>{static_cast<uint8_t>(port)});
+    EXPECT_EQ(pty.Receive(), (std::vector<uint8_t>{static_cast<uint8_t>(port)}));
+  }
+  EXPECT_EQ(driver.OpenSerialPort(3, 11), ENOENT);
+  EXPECT_EQ(driver.DiagnoseOpenFailure(ENOENT).device, host.Node("ttyUSB9").string());
 }
 
 TEST_F(SerialDriverOnPtyTest, ALineThatHangsUpTimesOutWithoutSpinning) {

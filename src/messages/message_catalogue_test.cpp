@@ -28,8 +28,11 @@
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
 #include "files/data_file_dialog.h"
+#include "files/saved_work_offer.h"
 #include "forms/message_box.h"
 #include "link/link_failure.h"
+#include "link/port_diagnosis_text.h"
+#include "link/radio_link.h"
 #include "messages/help_viewer.h"
 #include "messages/message_file_format.h"
 #include "messages/message_store.h"
@@ -47,6 +50,7 @@
 #include "shell/version.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
+#include "windows/text_rows.h"
 
 namespace pelkova {
 namespace {
@@ -116,6 +120,11 @@ constexpr int kFileNameFieldColumn = 10;
 constexpr std::string_view kSampleFileName = "RADIO001.DAT";  // as the file list shows names
 constexpr size_t kFileNameFieldWidth = 40;                     // a name as long as it can be typed
 
+// Where backups go for a user of a typical name, and one of them.
+constexpr std::string_view kSampleBackupFolder = "/home/technician/.local/state/pelkova/backups";
+constexpr std::string_view kSampleBackup =
+    "/home/technician/.local/state/pelkova/backups/20261225-133212-2-before-program.DAT";
+
 constexpr int kConnecting = 100;
 constexpr int kReading = 101;
 constexpr int kProgramming = 102;
@@ -153,6 +162,7 @@ std::vector<int> HelpTopics() {
   for (int f = 0; f < kFieldCount; ++f) topics.push_back(kFieldHelpBase + f);
   for (int c = 0; c < ConfigScreen::kFieldCount; ++c) topics.push_back(ConfigScreen::kHelpTopicBase + c);
   topics.push_back(kChannelTableHelp);
+  topics.push_back(kSavedWorkHelp);
   topics.push_back(kProgramQuestionHelp);
   return topics;
 }
@@ -174,7 +184,8 @@ std::vector<int> ConfigSaveErrors() {
 
 // The causes and steps of a failed link run.
 std::vector<int> LinkFailureMessages() {
-  std::vector<int> messages{kAccessExampleMessage};
+  std::vector<int> messages{kAccessExampleMessage, kNoBackupMessage, kBackupSettingMessage, kNothingWrittenMessage,
+                            kOldContentsMessage};
   for (int n : kFailureCauseMessages) {
     if (n != 0) messages.push_back(n);
   }
@@ -215,10 +226,17 @@ std::map<int, Kind> Catalogue() {
   // Questions, entry errors and the radio link.
   for (int n : {73, 108, 109, kInvalidToneCodeMessage, kInvalidFrequencyMessage, kClearFrequenciesQuestion,
                 kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage, kTooManyGroupsMessage, 151,
-                kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone}) {
+                kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone,
+                kBlocksWrittenMessage, kBackupMessage}) {
     resident(n);
   }
   for (int n : LinkFailureMessages()) resident(n);
+  for (int n : {kSavedWorkStatusMessage, kSavedWorkFoundMessage, kSavedWorkQuestionMessage, kSavedWorkRefusedMessage,
+                kSavedWorkKeptMessage}) {
+    resident(n);
+  }
+  for (int n : kPortDiagnosisMessages) resident(n);
+  resident(kTraceUnwritableMessage);
   for (int n : ProgramCheckMessages()) resident(n);
   for (int n = kLinePrefix; n <= kPrintedOn; ++n) resident(n);
   resident(kEntryTemplate);
@@ -346,6 +364,7 @@ class MessageCatalogueTest : public ::testing::Test {
         failure.code = failure.cause == FailureCause::kPortNotOpened ? EACCES : 17;
         failure.port = 4;
         failure.device = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        failure.path = failure.cause == FailureCause::kMemoryDiffers ? std::string(kSampleBackup) : kSampleBackupFolder;
         texts.push_back(LinkFailureText(failure, store_, kLinkColumns));
       }
     }
@@ -529,6 +548,7 @@ TEST_F(MessageCatalogueTest, StatusLinesNameTheirKeysWithinOneRow) {
       {{kTemplateStatus}, {"Arrows", "F4", "F5", "F6", "F9", "Esc"}},
       {{kChannelTableStatus}, {"Arrows", "PgUp", "PgDn", "Home", "End", "Ins", "Del", "F8", "Esc"}},
       {{93}, {"Y", "N", "Esc"}},
+      {{kSavedWorkStatusMessage}, {"Y", "N", "Esc", "F1"}},
   };
   for (const Status& s : screens) {
     std::set<std::string> named;
@@ -578,11 +598,18 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   const std::string continue_prompt(Text(kContinuePromptMessage));
   auto text = [&](int n) { return std::string(Text(n)); };
   const std::string name(kSampleFileName);
+  const int box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
+  // Saved work in a backups folder under a long home directory.
+  const std::string saved_work_path =
+      LiteralRows("/home/technician/.local/state/pelkova/backups/PELKOVA.SAV", static_cast<size_t>(box_columns));
+  const std::string backup(kSampleBackup);
+  constexpr size_t link_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
 
   // Each alone within the box's limit, each line within its text area.
   std::vector<int> boxes = {35, 71, 73, 74, 108, 109, 110, 111, 112, kInvalidToneCodeMessage,
                             kInvalidFrequencyMessage, kClearFrequenciesQuestion, kImageTooLargeMessage,
-                            kTooManyGroupsMessage, 151, kDiscardChangesMessage};
+                            kTooManyGroupsMessage, 151, kDiscardChangesMessage, kSavedWorkFoundMessage,
+                            kSavedWorkQuestionMessage, kSavedWorkRefusedMessage, kSavedWorkKeptMessage};
   for (int n : ConfigSaveErrors()) boxes.push_back(n);
   for (int n : boxes) {
     EXPECT_LE(Text(n).size(), kBoxTextLimit) << "box text " << n;
@@ -594,7 +621,8 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
 
   // Texts that follow another one in the window start on a line of their own.
   std::vector<int> following{kReading,     kProgramming,          kProgress,    kReadDone,
-                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage};
+                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage,
+                             kBlocksWrittenMessage, kBackupMessage};
   for (int n : LinkFailureMessages()) following.push_back(n);
   for (int n : following) {
     EXPECT_TRUE(Text(n).starts_with(kLineEnd)) << "message " << n;
@@ -618,12 +646,18 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
       text(kConnecting) + text(kProgramming) + text(kProgress) + "\r100%" + text(kProgramDone) + continue_prompt,
       text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + continue_prompt,
       text(kConnecting) + text(kImageTooLargeMessage) + continue_prompt,
+      text(kConnecting) + text(kProgramming) + text(kProgress) + "\r100%" + text(kProgramDone) +
+          text(kBlocksWrittenMessage) + "63 of 63." + text(kBackupMessage) + LiteralRows(backup, link_columns) +
+          continue_prompt,
+      text(kConnecting) + text(kReading) + text(kProgress) + "\r100%" + text(kReadDone) + text(kBackupMessage) +
+          LiteralRows(backup, link_columns) + continue_prompt,
+      text(kConnecting) + text(kReading) + text(kProgress) + "\r100%" + text(kReadDone) +
+          BackupFailureText(std::string(kSampleBackupFolder), EACCES, store_, link_columns) + continue_prompt,
   };
   for (const std::string& cause : LinkFailureTexts()) {
     shown.push_back(text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + cause +
                     continue_prompt);
   }
-  const int box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
   const int box_rows = kMessageBoxLayout.height - kWindowRowsFrame;
   std::vector<std::string> each;
   for (int n : boxes) each.push_back(text(n));
@@ -632,6 +666,16 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
     const std::vector<std::string> rows = WindowRows(s);
     EXPECT_LE(static_cast<int>(rows.size()), box_rows) << s;
     for (const std::string& row : rows) EXPECT_LE(static_cast<int>(row.size()), box_columns) << row;
+  }
+
+  // The explanations of a port that could not be opened are wrapped to the
+  // window by the program, except where a line of their own is a command.
+  for (int n : kPortDiagnosisMessages) {
+    EXPECT_TRUE(PlainLines(Text(n))) << "message " << n;
+    const std::vector<std::string> lines = Lines(Text(n));
+    for (size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_LE(static_cast<int>(lines[i].size()), box_columns) << "the command of message " << n;
+    }
   }
 
   const std::vector<std::string> question = WindowRows(text(33) + name + text(34));

@@ -30,12 +30,12 @@ ParameterScreen::ParameterScreen(WindowManager& windows, StatusLine& status, Mes
       pages_(pages),
       hooks_(std::move(hooks)) {}
 
-void ParameterScreen::RunParameterScreen() {
+void ParameterScreen::RunParameterScreen(bool image_modified) {
   status_.SetStatus(kMainStatusFirst, kMainStatusLast);
   state_.RedrawRequest = true;
   state_.ResumeField = 0;
   edit_.CurrentField = 0;
-  state_.ImageModified = false;
+  state_.ImageModified = image_modified;
   state_.WindowField = ParameterScreenState{}.WindowField;
   do {
     Turn();

@@ -37,7 +37,9 @@ class ParameterScreen {
   ParameterScreen(WindowManager& windows, StatusLine& status, MessageStore& messages, EditState& edit,
                   ParameterScreenState& state, const std::array<Window*, kPageCount>& pages, Hooks hooks);
 
-  void RunParameterScreen();
+  // image_modified: the image already holds work that no file has, such as
+  // work recovered at start, so that quitting asks before it is lost.
+  void RunParameterScreen(bool image_modified = false);
   void StartDisplayPass();
   void SelectFieldWindow();
   void MoveField(int step);

@@ -59,7 +59,12 @@ void Dispatcher::DispatchKey() {
   for (const FunctionKeyRow& row : kFunctionKeys) {
     if (row.key != k) continue;
     const Operation operation = edit_.TemplateMode ? row.in_template : row.otherwise;
-    if (operation != nullptr) Run(operations_.*operation);
+    if (operation == nullptr) continue;
+    // The edit that this key committed is unsaved work from here on, not
+    // only once the turn ends: the operation may ask before it throws
+    // unsaved work away, and the run may be told to end while it waits.
+    if (edit_.FieldChanged) state_.ImageModified = true;
+    Run(operations_.*operation);
   }
 }
 

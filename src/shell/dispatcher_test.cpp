@@ -94,6 +94,20 @@ TEST_F(DispatcherTest, FunctionKeysStartTheirOperationsByMode) {
   EXPECT_EQ(state_.ExitRequest, 0);  // Esc in template mode leaves the mode, not the program
 }
 
+TEST_F(DispatcherTest, TheEditThatAFunctionKeyCommittedIsUnsavedWorkWhenItsOperationRuns) {
+  DispatchOperations operations = Recording();
+  bool modified_when_read_ran = false;
+  operations.read_radio = [&] { modified_when_read_ran = state_.ImageModified; };
+  Dispatcher dispatcher(screen_, state_, edit_, operations);
+  for (bool committed : {false, true}) {
+    state_.ImageModified = false;
+    edit_.FieldChanged = committed;
+    edit_.LastKey = key::kF6;
+    dispatcher.DispatchKey();
+    EXPECT_EQ(modified_when_read_ran, committed);
+  }
+}
+
 TEST_F(DispatcherTest, EscAndAltXAskToQuit) {
   Press(key::kEsc);
   EXPECT_EQ(state_.ExitRequest, 1);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bitset>
 
+#include "files/saved_work.h"
 #include "platform/printer/printer_targets.h"
 #include "shell/control_option.h"
-#include "shell/program_path.h"
+#include "shell/program_files.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
@@ -15,7 +16,6 @@ namespace pelkova {
 namespace {
 
 constexpr int kTitleMessage = 10;
-constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
 }  // namespace
 
@@ -24,6 +24,7 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       clock_(host.clock),
       files_(host.files),
       getenv_(host.getenv),
+      backups_(BackupsFolderFromEnvironment(getenv_)),
       program_path_(std::move(program_path)),
       arguments_(std::move(arguments)),
       windows_(console_),
@@ -37,7 +38,8 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
       serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
-              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }}) {
+              {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }},
+              {.roots = {}, .trace_path = TraceSetting(getenv_)}) {
   printer_.ResetPrinter();
 }
 
@@ -53,7 +55,7 @@ Window& Program::CreateWindowFrom(const WindowLayout& layout) {
 }
 
 bool Program::Startup() {
-  if (!LoadMessages()) return false;
+  if (!LoadProgramMessages(messages_, program_path_)) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
@@ -66,18 +68,11 @@ bool Program::Startup() {
   return true;
 }
 
-bool Program::LoadMessages() {
-  for (const std::string& path : PlacesBesideProgram(program_path_, kMessageFileName)) {
-    if (messages_.LoadMessageFile(path, MessageStore::kCapacity) == MessageStore::kLoaded) return true;
-  }
-  return false;
-}
-
 void Program::LoadConfiguration() {
-  std::vector<std::string> places = {".\\" + std::string(kConfigFileName)};
-  for (std::string& path : PlacesBesideProgram(program_path_, kConfigFileName)) places.push_back(std::move(path));
   bool loaded = false;
-  for (auto path = places.begin(); !loaded && path != places.end(); ++path) loaded = configuration_.LoadConfig(*path);
+  for (const std::string& path : ConfigFilePlaces(program_path_)) {
+    if (!loaded) loaded = configuration_.LoadConfig(path);
+  }
   if (!loaded) SaveConfiguration();
   configuration_.ApplyConfig();
 }
@@ -126,9 +121,19 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_)});
-  workspace.RunMainScreen();
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_});
+  try {
+    workspace.RunMainScreen();
+  } catch (const HostShutdown&) {
+    // Caught here, while the workspace with the user's work still exists.
+    if (const std::optional<std::vector<uint8_t>> work = workspace.UnsavedWork()) SaveUnsavedWork(*work);
+    throw;
+  }
   Stop();
+}
+
+void Program::SaveUnsavedWork(const std::vector<uint8_t>& data_file) {
+  saved_work_notes_ = SavedWorkReport(WriteSavedWork(files_, data_file, backups_.path));
 }
 
 void Program::Stop() {

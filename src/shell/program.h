@@ -17,6 +17,7 @@
 #include "params/radio_image.h"
 #include "params/working_copies.h"
 #include "platform/clock.h"
+#include "platform/files/backups_folder.h"
 #include "platform/files/dos_files.h"
 #include "platform/serial/serial_port.h"
 #include "platform/terminal/console.h"
@@ -49,7 +50,9 @@ class Program {
   // cannot run (Console::Problem), which refuses the start, the configuration
   // is not taken up, so that nothing is written.
   bool Startup();
-  // Runs until the user quits, then stops in order.
+  // Runs until the user quits, then stops in order. A HostShutdown from a
+  // wait (a hang-up or a termination) goes on to the caller once the
+  // unsaved work is in PELKOVA.SAV.
   void Run();
 
   WindowManager& Windows() { return windows_; }
@@ -65,6 +68,9 @@ class Program {
   const DataFileNames& Names() const { return names_; }
   // Where each report went and what could not be printed, for standard error at exit.
   std::vector<std::string> PrinterReport() const;
+  // Where the unsaved work of a run told to end went, or that it is lost,
+  // for standard error at exit; empty when there was none.
+  const std::vector<std::string>& SavedWorkNotes() const { return saved_work_notes_; }
 
   // One turn of the background work of every wait: the clock on the top
   // line, the end of a notice whose time is up, and one character to the
@@ -74,8 +80,6 @@ class Program {
  private:
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
-  // The message file beside the program, else the installed one.
-  bool LoadMessages();
   // The configuration of the current directory, else the one beside the
   // program, else the installed one; without any, the cleared record is
   // saved for the next start.
@@ -84,11 +88,13 @@ class Program {
   // Blocks until a key, the clock's next second, the printer, or what extra asks for.
   void WaitForWork(const WaitRequest& extra = {});
   void Stop();
+  void SaveUnsavedWork(const std::vector<uint8_t>& data_file);
 
   Console& console_;
   const Clock& clock_;
   const DosFiles& files_;
   std::function<const char*(const char*)> getenv_;
+  BackupsFolder backups_;
   std::string program_path_;
   std::vector<std::string> arguments_;
   EditState edit_;
@@ -109,6 +115,7 @@ class Program {
   Configuration configuration_;
   DeviceSerialPorts serial_ports_;
   SerialDriver serial_;
+  std::vector<std::string> saved_work_notes_;
 };
 
 }  // namespace pelkova

@@ -72,7 +72,7 @@ std::string TrimRight(std::string text) {
 }
 
 // The program with the real message file, COM1 a pseudo-terminal that no
-// radio answers, and a valid access pattern. The keys come from a script of
+// radio answers, a valid access pattern and no backups. The keys come from a script of
 // steps: each waits until the screen shows what it expects, then acts; in
 // between, time passes at every wait, so that a link run times out.
 class ProgramQuestionTest : public ::testing::Test {
@@ -100,6 +100,7 @@ class ProgramQuestionTest : public ::testing::Test {
   const char* Setting(std::string_view name) const {
     if (name == "PELKOVA_COM1") return pty_.DevicePath().c_str();
     if (name == "PELKOVA_ACCESS") return kAccess.data();
+    if (name == "PELKOVA_BACKUPS") return "off";
     return nullptr;
   }
 

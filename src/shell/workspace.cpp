@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "channels/channel_frequencies.h"
+#include "channels/channel_records.h"
+#include "files/data_file.h"
+#include "files/saved_work_offer.h"
 #include "forms/field_enabled.h"
 #include "print/channel_report.h"
+#include "shell/radio_backups.h"
 #include "shell/main_screen.h"
 #include "shell/top_line.h"
 #include "shell/version.h"
@@ -58,7 +62,8 @@ Workspace::Workspace(const WorkspaceParts& parts)
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
-            parts.serial, parts.image, parts.clock, parts.access) {}
+            parts.serial, parts.image, parts.clock, parts.access,
+            BackupsIn(parts.backups, parts.clock, parts.edit.FieldMask)) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;
@@ -123,7 +128,11 @@ void Workspace::ProgramRadioByUser() {
 
 void Workspace::ReadRadioByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
+  // Not reset when the run is told to end from inside the read: the way out
+  // still needs it then.
+  image_before_read_ = parts_.image;
   const LinkOutcome outcome = link_.ReadRadio(parts_.configuration.SerialPortChoice(), state_.ImageModified);
+  image_before_read_.reset();
   if (outcome == LinkOutcome::kNoRadioData) {
     // Nothing came in: the user goes on where the read was started.
     LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
@@ -135,11 +144,8 @@ void Workspace::ReadRadioByUser() {
 
 void Workspace::PrintReportByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
-  const Configuration& config = parts_.configuration;
   ChannelReport({parts_.image, parts_.plan, parts_.messages, parts_.today, kVersion},
-                {config.ReportText(0), config.ReportText(1), config.ReportText(2), config.ReportText(3),
-                 config.PageLength()},
-                parts_.printer);
+                ReportSettingsOf(parts_.configuration.Record()), parts_.printer);
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
   // Where it goes is known now that the report has started: a new file's name
   // is taken from the report's start.
@@ -170,8 +176,31 @@ void Workspace::RunMainScreen() {
   state_.ExitRequest = 0;
   parts_.windows.PushCursor(false);
   DrawMainScreen(parts_.windows, parts_.messages, parts_.set);
-  screen_.RunParameterScreen();
+  const bool recovered = OfferSavedWork(
+      {boxes_, parts_.status, parts_.messages, parts_.files, data_files_, *parts_.set.message_box},
+      parts_.backups.path);
+  if (recovered) AfterLoad();
+  screen_.RunParameterScreen(recovered);
   parts_.windows.PopCursor();
+}
+
+std::optional<std::vector<uint8_t>> Workspace::UnsavedWork() const {
+  // A confirmed quit has given the changes up (it may still wait for the printer).
+  if (state_.ExitRequest == 2) return std::nullopt;
+  // An edit the field just committed is not yet in ImageModified.
+  if (!state_.ImageModified && !parts_.edit.FieldChanged) return std::nullopt;
+  RadioImage image = image_before_read_.value_or(parts_.image);
+  if (!image_before_read_) {
+    // A store without its boxes: nobody is left to read them. Storing
+    // again what is stored gives the same image, so wherever the run was
+    // stopped (a box of the store itself, the channel table, a link run)
+    // this is what a store and a save would have written.
+    WorkingCopies working = parts_.working;
+    FrequencyPlan plan = parts_.plan;
+    StoreWorkingCopies(image, working, plan, working.CurrentChannelIndex);
+  }
+  image.ComputeChecksum(true);
+  return EncodeDataFile(image, parts_.edit.FieldMask);
 }
 
 }  // namespace pelkova

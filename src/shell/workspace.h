@@ -3,13 +3,18 @@
 // editors, the parameter screen, the dispatcher with its operations, and the
 // quit question. Program creates one for the run.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "channels/frequency_field.h"
 #include "channels/frequency_plan.h"
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
+#include "platform/files/backups_folder.h"
 #include "files/data_file_dialog.h"
 #include "files/file_selector.h"
 #include "forms/field_input.h"
@@ -68,6 +73,7 @@ struct WorkspaceParts {
   const DateTimeRecord& today;
   const Clock& clock;
   AccessSetting access;
+  const BackupsFolder& backups;  // radio backups, and where saved work may lie besides the current directory
 };
 
 class Workspace {
@@ -76,8 +82,14 @@ class Workspace {
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
-  // Draws the main screen and runs the parameter screen until the quit is confirmed.
+  // Draws the main screen, offers the work an earlier run saved on its way
+  // out, and runs the parameter screen until the quit is confirmed.
   void RunMainScreen();
+  // The data file of the work that no file holds, the working copies stored
+  // into it without any box; nothing when all is saved or the user gave it
+  // up. For the way out of a run that is told to end, from wherever it
+  // waited: the program's own state is left as it is.
+  std::optional<std::vector<uint8_t>> UnsavedWork() const;
 
   ParameterScreenState& State() { return state_; }
 
@@ -100,6 +112,10 @@ class Workspace {
 
   WorkspaceParts parts_;
   ParameterScreenState state_;
+  // While a read runs: the image as it was before. The link may have put
+  // the radio's image in its place by now while the working copies still
+  // hold the old one, so only this is whole.
+  std::optional<RadioImage> image_before_read_;
   FieldEditors fields_;
   MessageBoxes boxes_;
   YesNoQuestion question_;

@@ -98,7 +98,7 @@ TEST_F(StartupTest, SigtermEndsTheProgramInOrder) {
   const std::optional<pid_t> pid = session.ProcessId();
   ASSERT_TRUE(pid.has_value());
   ASSERT_EQ(kill(*pid, SIGTERM), 0);
-  EXPECT_EQ(session.WaitForExit(), 0) << session.Capture();
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM) << session.Capture();
   EXPECT_EQ(session.Capture().find("PELKOVA"), std::string::npos) << "the terminal was not restored";
 }
 
@@ -160,7 +160,8 @@ TEST(StartupPlainTest, VersionAndHelp) {
   EXPECT_EQ(version, "pelkova 2.01\n");
   const auto [help_status, help] = RunPlain(kProgram + " --help");
   EXPECT_EQ(help_status, 0);
-  for (const char* expected : {"/CONTROL=", "PELKOVA_COM1", "PELKOVA_ACCESS", "PELKOVA_LPT1", "2.01"}) {
+  for (const char* expected :
+       {"/CONTROL=", "PELKOVA_COM1", "PELKOVA_ACCESS", "PELKOVA_TRACE", "PELKOVA_BACKUPS", "PELKOVA_LPT1", "2.01"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
 }

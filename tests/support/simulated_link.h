@@ -13,7 +13,8 @@ namespace pelkova::testing {
 inline const SerialDevicePaths kSimulatedPaths{"/sim/com1", "/sim/com2", "/sim/com3", "/sim/com4"};
 
 struct SimulatedLink {
-  explicit SimulatedLink(RadioSettings settings = {}, std::string radio_path = kSimulatedPaths[0]);
+  explicit SimulatedLink(RadioSettings settings = {}, std::string radio_path = kSimulatedPaths[0],
+                         SerialOptions options = {});
 
   uint64_t Elapsed() const { return clock.MonotonicNanoseconds() - start_ns; }
 

@@ -91,7 +91,13 @@ TmuxSession::TmuxSession(const Options& options) {
     arguments.push_back("-c");
     arguments.push_back(options.working_directory);
   }
-  for (const auto& [name, value] : options.environment) {
+  // The program keeps saved work in the backups folder: a run of a test
+  // neither finds the user's own there nor leaves any behind. (Later
+  // settings of the same name win.)
+  std::vector<std::pair<std::string, std::string>> environment = {{"PELKOVA_BACKUPS", ""},
+                                                                   {"XDG_STATE_HOME", directory_ + "/state"}};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  for (const auto& [name, value] : environment) {
     arguments.push_back("-e");
     arguments.push_back(name + "=" + value);
   }

@@ -23,6 +23,8 @@ class TmuxSession {
     // The program and its arguments, run without a shell in between.
     std::vector<std::string> command;
     std::string working_directory;  // empty: the current one
+    // Besides those of the test; the backups folder is one of the session's
+    // own unless this names another.
     std::vector<std::pair<std::string, std::string>> environment;
     std::string term = "tmux-256color";
     int columns = 80;

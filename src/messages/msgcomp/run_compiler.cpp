@@ -44,19 +44,6 @@ class DosFileSink final : public RecordSink {
   DosFile& file_;
 };
 
-std::string DosResultText(int result) {
-  switch (result) {
-    case kDosFileNotFound: return "file not found";
-    case kDosPathNotFound: return "path not found";
-    case kDosAccessDenied: return "access denied";
-    case kDosInvalidHandle: return "invalid handle";
-    case kDosDiskFull: return "disk full";
-    case kDosReadOnlyFileSystem: return "read-only file system";
-    case kDosDeviceNotReady: return "device not ready (input/output error)";
-    default: return "DOS error " + std::to_string(result);
-  }
-}
-
 int DiskFailure(std::ostream& err, std::string_view what, std::string_view name, int result) {
   err << "msgcomp: " << what << ' ' << name << ": " << DosResultText(result) << '\n';
   return kExitDiskFailure;

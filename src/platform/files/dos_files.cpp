@@ -111,6 +111,19 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+std::string DosResultText(int result) {
+  switch (result) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosAccessDenied: return "access denied";
+    case kDosInvalidHandle: return "invalid handle";
+    case kDosDiskFull: return "disk full";
+    case kDosReadOnlyFileSystem: return "read-only file system";
+    case kDosDeviceNotReady: return "device not ready (input/output error)";
+    default: return "DOS error " + std::to_string(result);
+  }
+}
+
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temporary_path_(std::exchange(other.temporary_path_, {})),
@@ -330,5 +343,19 @@ std::string DosFiles::ExpandPath(std::string_view dos_path) const {
 }
 
 bool DosFiles::IsDirectory(std::string_view dos_path) const { return IsHostDirectory(HostPath(dos_path)); }
+
+int DosFiles::CreateDirectories(std::string_view dos_path) const {
+  static constexpr mode_t kPrivateDirectory = 0700;
+  const std::string path = HostPath(dos_path);
+  // Every prefix that ends before a separator, then the whole path; those
+  // that exist already answer EEXIST, even on a read-only file system.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string prefix = path.substr(0, end);
+    if (mkdir(prefix.c_str(), kPrivateDirectory) != 0 && errno != EEXIST) return MissingEntryResult(errno, prefix);
+    if (end == std::string::npos) break;
+  }
+  // A file of that name is in the way.
+  return IsHostDirectory(path) ? kDosOk : kDosAccessDenied;
+}
 
 }  // namespace pelkova

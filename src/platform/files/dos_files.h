@@ -24,6 +24,9 @@ enum DosResult : int {
   kDosDeviceNotReady = 152,
 };
 
+// A result code in words, for messages that name the reason ("access denied").
+std::string DosResultText(int result);
+
 // An open file. A file made by DosFiles::Create is written to a temporary
 // file beside its target and renamed over it only by a successful Close, so
 // a failed or abandoned write never destroys the previous file.
@@ -81,6 +84,10 @@ class DosFiles {
   // separator kept. Nothing is looked up; wildcards stay as they are.
   std::string ExpandPath(std::string_view dos_path) const;
   bool IsDirectory(std::string_view dos_path) const;
+  // Makes the directory and those above it that are missing, private to the
+  // user (0700) as a folder for the user's own state should be. kDosOk when
+  // it is there afterwards.
+  int CreateDirectories(std::string_view dos_path) const;
 
  private:
   std::string base_directory_;

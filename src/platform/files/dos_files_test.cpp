@@ -427,5 +427,33 @@ TEST_F(DosFilesTest, ExpandsPathsAndTellsDirectories) {
   EXPECT_FALSE(files.IsDirectory("NONE"));
 }
 
+TEST_F(DosFilesTest, CreatesMissingDirectoriesPrivateAndTakesExistingOnes) {
+  fs::create_directory(Host("State"));
+  fs::permissions(Host("State"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  PutFile("file.txt", "");
+  DosFiles files = Files();
+  // The existing component is matched ignoring case; the new ones are made as typed.
+  EXPECT_EQ(files.CreateDirectories("STATE/pelkova/backups"), kDosOk);
+  EXPECT_TRUE(fs::is_directory(Host("State/pelkova/backups")));
+  EXPECT_EQ(ModeOf("State/pelkova"), 0700u);
+  EXPECT_EQ(ModeOf("State/pelkova/backups"), 0700u);
+  EXPECT_EQ(ModeOf("State"), 0750u) << "an existing directory keeps its mode";
+  EXPECT_EQ(files.CreateDirectories("State/pelkova/backups"), kDosOk) << "already there";
+  EXPECT_EQ(files.CreateDirectories(Host("abs/olute")), kDosOk);
+  EXPECT_TRUE(fs::is_directory(Host("abs/olute")));
+
+  EXPECT_EQ(files.CreateDirectories("file.txt"), kDosAccessDenied) << "a file in the way";
+  EXPECT_EQ(files.CreateDirectories("file.txt/below"), kDosPathNotFound);
+}
+
+TEST_F(DosFilesTest, CreatingDirectoriesWhereTheUserMayNotWriteFails) {
+  fs::create_directory(Host("locked"));
+  EXPECT_TRUE(RunUnprivileged(root_, [&] {
+    fs::permissions(Host("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Files().CreateDirectories("locked/new/deeper"), kDosAccessDenied);
+    EXPECT_FALSE(fs::exists(Host("locked/new")));
+  }));
+}
+
 }  // namespace
 }  // namespace pelkova

@@ -8,6 +8,7 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ class DeviceSerialPort final : public SerialPort {
   ~DeviceSerialPort() override {
     // A run cut short while the line was held in break does not leave it there.
     ioctl(fd_, TIOCCBRK);
+    // The exclusive mode belongs to the terminal, not to this descriptor: on
+    // a pseudo-terminal whose other side stays open it would outlast the
+    // close and refuse the next open, this program's own included.
+    ioctl(fd_, TIOCNXCL);
     close(fd_);
   }
   DeviceSerialPort(const DeviceSerialPort&) = delete;
@@ -148,6 +153,16 @@ std::unique_ptr<SerialPort> DeviceSerialPorts::Open(const std::string& path, int
     error = errno;
     return nullptr;
   }
+  // Two programs on one line would each take the other's replies. The lock
+  // stops the programs that lock (and root, whom the kernel lets past the
+  // exclusive mode); the exclusive mode refuses every later open by anyone
+  // else. A file system without locks leaves the exclusive mode alone to do it.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    error = EBUSY;
+    return nullptr;
+  }
+  ioctl(fd, TIOCEXCL);  // ENOTTY for a device that is no terminal: the lock still holds
   error = 0;
   return std::make_unique<DeviceSerialPort>(fd);
 }

@@ -51,7 +51,10 @@ class SerialPorts {
   virtual std::unique_ptr<SerialPort> Open(const std::string& path, int& error) = 0;
 };
 
-// Serial devices of the operating system: real ports, USB adapters and pseudo-terminals.
+// Serial devices of the operating system: real ports, USB adapters and
+// pseudo-terminals. Each is held exclusively while it is open: another
+// program that opens it meanwhile is refused at once, as this one is with
+// EBUSY when another program holds it.
 class DeviceSerialPorts final : public SerialPorts {
  public:
   std::unique_ptr<SerialPort> Open(const std::string& path, int& error) override;

@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
+#include "tests/support/forked_check.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/temp_directory.h"
 
 namespace pelkova {
 namespace {
@@ -54,8 +58,14 @@ class DeviceSerialPortTest : public ::testing::Test {
 };
 
 TEST_F(DeviceSerialPortTest, SetsARawLineAtTheCustomRate) {
+  // Opened before the port, which later opens would find held.
+  port_.reset();
   const int fd = open(pty_.DevicePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
+  int error = -1;
+  port_ = ports_.Open(pty_.DevicePath(), error);
+  ASSERT_NE(port_, nullptr);
+  port_->SetLine(11);
   termios2 line{};
   ASSERT_EQ(ioctl(fd, TCGETS2, &line), 0);
   close(fd);
@@ -113,6 +123,58 @@ TEST_F(DeviceSerialPortTest, ALineThatHangsUpSleepsOutItsWaitsAndStopsBeingWatch
   EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(175));
   EXPECT_EQ(port_->Descriptor(), -1);
   EXPECT_EQ(port_->Write(std::vector<uint8_t>{1}), 0u);
+}
+
+int ExclusiveMode(int fd) {
+  int exclusive = -1;
+  return ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+TEST_F(DeviceSerialPortTest, ASecondOpenIsRefusedAtOnceUntilThePortIsClosed) {
+  int error = 0;
+  const auto start = steady_clock::now();
+  EXPECT_EQ(ports_.Open(pty_.DevicePath(), error), nullptr);
+  EXPECT_EQ(error, EBUSY);
+  EXPECT_LT(steady_clock::now() - start, std::chrono::milliseconds(100));
+  port_.reset();
+  EXPECT_NE(ports_.Open(pty_.DevicePath(), error), nullptr);
+  EXPECT_EQ(error, 0);
+}
+
+// The exclusive mode belongs to the terminal: with the other side of a
+// pseudo-terminal kept open it would outlast a plain close.
+TEST_F(DeviceSerialPortTest, TheExclusiveModeLastsAsLongAsThePortIsOpen) {
+  port_.reset();
+  const int watcher = open(pty_.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(watcher, 0);
+  EXPECT_EQ(ExclusiveMode(watcher), 0);
+  int error = -1;
+  port_ = ports_.Open(pty_.DevicePath(), error);
+  ASSERT_NE(port_, nullptr);
+  EXPECT_EQ(ExclusiveMode(watcher), 1);
+  port_.reset();
+  EXPECT_EQ(ExclusiveMode(watcher), 0);
+  close(watcher);
+}
+
+// Root passes the exclusive mode, so it shows only for another user: every
+// open is refused while the port is held, and none once it is closed.
+TEST_F(DeviceSerialPortTest, WhoeverIsNotRootCannotOpenAHeldPortAtAll) {
+  port_.reset();
+  ASSERT_EQ(chmod(pty_.DevicePath().c_str(), 0666), 0);
+  const testing::TempDirectory home;
+  EXPECT_TRUE(testing::RunUnprivileged(home.Path(), [this] {
+    int error = -1;
+    std::unique_ptr<SerialPort> held = ports_.Open(pty_.DevicePath(), error);
+    ASSERT_NE(held, nullptr) << error;
+    const int other = open(pty_.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_EQ(other, -1);
+    EXPECT_EQ(errno, EBUSY);
+    held.reset();
+    const int after = open(pty_.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(after, 0) << std::strerror(errno);
+    if (after >= 0) close(after);
+  }));
 }
 
 TEST(DeviceSerialPortsTest, AMissingDeviceGivesTheSystemsReason) {

@@ -1,0 +1,94 @@
+#include "files/saved_work.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+
+namespace pelkova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDirectory;
+
+class SavedWorkTest : public ::testing::Test {
+ protected:
+  std::string Cwd(std::string_view name) const { return here_.Join(name); }
+  std::string Elsewhere(std::string_view name) const { return elsewhere_.Join(name); }
+
+  TempDirectory here_;
+  TempDirectory elsewhere_;
+  DosFiles files_{here_.Path().string()};
+  const std::vector<uint8_t> work_{1, 2, 3, 4, 5};
+};
+
+TEST_F(SavedWorkTest, TheCurrentDirectoryTakesTheWorkAndReplacesAnEarlierFileWhole) {
+  here_.WriteFile(kSavedWorkName, std::vector<uint8_t>(100, 9));
+  const SavedWorkOutcome outcome = WriteSavedWork(files_, work_, Elsewhere("backups"));
+  ASSERT_TRUE(outcome.Saved());
+  ASSERT_EQ(outcome.attempts.size(), 1u);
+  EXPECT_EQ(here_.ReadFile(kSavedWorkName), work_);
+  EXPECT_FALSE(fs::exists(Elsewhere("backups"))) << "the backups folder is made only when it is needed";
+  EXPECT_EQ(SavedWorkReport(outcome), std::vector<std::string>{"pelkova: the unsaved work is saved in " +
+                                                               Cwd(kSavedWorkName) +
+                                                               "; the next start offers to load it"});
+}
+
+// Root may write anywhere: a directory in the place of the file stands for
+// a current directory that cannot take it.
+TEST_F(SavedWorkTest, WhatTheCurrentDirectoryCannotTakeGoesToTheBackupsFolderMadeForIt) {
+  fs::create_directory(Cwd(kSavedWorkName));
+  const std::string folder = Elsewhere("state/pelkova/backups");
+  const SavedWorkOutcome outcome = WriteSavedWork(files_, work_, folder);
+  ASSERT_TRUE(outcome.Saved());
+  EXPECT_EQ(elsewhere_.ReadFile("state/pelkova/backups/PELKOVA.SAV"), work_);
+  EXPECT_EQ(SavedWorkReport(outcome),
+            (std::vector<std::string>{
+                "pelkova: cannot write " + Cwd(kSavedWorkName) + ": access denied",
+                "pelkova: the unsaved work is saved in " + folder + "/PELKOVA.SAV; the next start offers to load it"}));
+}
+
+TEST_F(SavedWorkTest, WorkThatNoPlaceTakesIsReportedLost) {
+  fs::create_directory(Cwd(kSavedWorkName));
+  elsewhere_.WriteFile("file", {});
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::vector<std::string> report;
+  };
+  const std::string cwd_line = "pelkova: cannot write " + Cwd(kSavedWorkName) + ": access denied";
+  const Case cases[] = {
+      {"a file in the way of the folder",
+       Elsewhere("file/backups"),
+       {cwd_line, "pelkova: cannot write " + Elsewhere("file/backups/PELKOVA.SAV") + ": path not found",
+        "pelkova: the unsaved work is lost"}},
+      {"no backups folder",
+       "",
+       {cwd_line, "pelkova: the unsaved work is lost: there is no backups folder to take it (set PELKOVA_BACKUPS)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SavedWorkOutcome outcome = WriteSavedWork(files_, work_, c.folder);
+    EXPECT_FALSE(outcome.Saved());
+    EXPECT_EQ(SavedWorkReport(outcome), c.report);
+  }
+}
+
+TEST_F(SavedWorkTest, SavedWorkIsFoundHereFirstThenInTheBackupsFolder) {
+  const std::string folder = elsewhere_.Path().string();
+  EXPECT_EQ(FindSavedWork(files_, folder), "");
+  fs::create_directory(Cwd(kSavedWorkName));
+  EXPECT_EQ(FindSavedWork(files_, folder), "") << "a directory holds no work";
+  elsewhere_.WriteFile("pelkova.sav", work_);
+  EXPECT_EQ(FindSavedWork(files_, folder), folder + "/PELKOVA.SAV") << "names match ignoring case";
+  EXPECT_EQ(FindSavedWork(files_, ""), "") << "no backups folder";
+  fs::remove(Cwd(kSavedWorkName));
+  here_.WriteFile(kSavedWorkName, work_);
+  EXPECT_EQ(FindSavedWork(files_, folder), kSavedWorkName);
+}
+
+}  // namespace
+}  // namespace pelkova
