@@ -58,8 +58,12 @@ class Checker {
   std::span<const uint8_t> Header() const { return image_.Bytes().first(kHeaderSize); }
 
   Finding& Warn(Record record, int number, int field, CheckCode code, int64_t value = 0) {
-    return findings_.emplace_back(Finding{
-        .severity = Severity::kWarning, .code = code, .record = record, .number = number, .field = field, .value = value});
+    return findings_.emplace_back(Finding{.severity = Severity::kWarning,
+                                          .code = code,
+                                          .record = record,
+                                          .number = number,
+                                          .field = field,
+                                          .value = value});
   }
 
   void Fields(Record record, int number, const FieldRecords& records) {

@@ -14,6 +14,9 @@
 #include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "shell/window_layout.h"
+#include "messages/help_viewer.h"
+#include "messages/key_reader.h"
+#include "tests/support/message_file_fixture.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/settled_image.h"
 #include "tests/support/temp_directory.h"
@@ -24,6 +27,11 @@ namespace {
 using testing::PseudoTerminal;
 using testing::SettledImage;
 using testing::TempDirectory;
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
 
 // ---- Fitting the findings into the box -------------------------------------
 
@@ -54,6 +62,48 @@ TEST(FitTextsTest, WholeTextsAsFitWithARowLeftToSayHowManyDidNot) {
   }
 }
 
+// ---- The refusal -----------------------------------------------------------
+
+// Errors that no run could get past are listed above the prompt; any key
+// closes the box. (The program's own image never has them: loads and
+// reads refuse such bytes, so the box is tried on its own.)
+TEST(ProgramRefusalTest, ErrorsStandAboveThePromptUntilAKey) {
+  MemoryConsole console;
+  testing::MessageFileFixture messages;
+  messages.Load({{11, "Message"},
+                 {80, "main status"},
+                 {86, "box status"},
+                 {140, "\r\nPress a key."},
+                 {kCheckCodeMessages[static_cast<size_t>(CheckCode::kChannelCount)], "no channels, NC:"}});
+  WindowManager windows(console);
+  const WindowLayout& l = kMessageBoxLayout;
+  Window& box = windows.CreateWindow(l.x, l.y, l.width, l.height, "Message");
+  StatusLine status(messages.Store(), console.Video(), false);
+  status.SetStatus(80, 80);
+  EditState state;
+  HelpViewer help(windows, messages.Store(), status, state);
+  KeyReader keys(console, status, help, state, {[] {}, [&console] { console.Wait({}); }});
+  MessageBoxes boxes(windows, keys, status, state, messages.Store(), box);
+  ProgramQuestion question(boxes, messages.Store(), status, box);
+
+  std::vector<std::string> rows;
+  console.SetWaitHook([&](const WaitRequest&) {
+    if (!rows.empty()) return false;
+    for (int r = 0; r < box.TextRows(); ++r) {
+      rows.push_back(TrimRight(console.Text(l.x + 2, l.y + 2 + r, box.TextColumns())));
+    }
+    console.PushKeyCode('x');
+    return true;
+  });
+  question.Refuse(std::vector<Finding>{{.severity = Severity::kError, .code = CheckCode::kChannelCount}});
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "image: no channels, NC: 0");
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "Press a key.");
+  EXPECT_FALSE(box.shown);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 // ---- F5 on the whole program -----------------------------------------------
 
 constexpr std::string_view kAccess = "0123456789AB";
@@ -65,11 +115,6 @@ constexpr int kBoxRows = kMessageBoxLayout.height - 3;
 constexpr int kHelpColumn = kHelpWindowLayout.x + 2;
 constexpr int kHelpRow = kHelpWindowLayout.y + 2;
 constexpr int kTimerTickMs = 55;
-
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // The program with the real message file, COM1 a pseudo-terminal that no
 // radio answers, a valid access pattern and no backups. The keys come from a script of
