@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "tests/support/simulated_link.h"
 #include "tests/support/simulated_radio.h"
 
@@ -545,6 +546,62 @@ TEST_F(SafeTransferTest, ARadioThatHoldsNoImageIsKeptAsAllItsMemory) {
     EXPECT_EQ(transfer.BackupPath(), "/backups/1.BIN");
     EXPECT_EQ(link.radio.StoredBlocks().size(), 63u);
   }
+}
+
+TEST_F(SafeTransferTest, TheChoicesStoreEveryBlockAfterTheBackupAndLeaveOutTheReadBack) {
+  const RadioImage held = MakeImage(1, 1, 53);
+  const int blocks = BlockCount(held);
+  struct Case {
+    ProgramChoices choices;
+    size_t stored;
+    size_t read_back;
+  };
+  const Case cases[] = {
+      {{.all_blocks = true, .verify = true}, static_cast<size_t>(blocks), static_cast<size_t>(blocks)},
+      {{.all_blocks = true, .verify = false}, static_cast<size_t>(blocks), 0},
+      {{.all_blocks = false, .verify = false}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.choices.all_blocks) + std::to_string(c.choices.verify));
+    SimulatedLink link;
+    std::copy_n(held.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+    kept_.clear();
+    RadioTransfer transfer(link.driver, Backups());
+    std::vector<int> progress;
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(held, [&progress](int percent) { progress.push_back(percent); }, c.choices);
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    ASSERT_EQ(kept_.size(), 1u) << "the backup comes first whatever is stored";
+    EXPECT_EQ(link.radio.StoredBlocks().size(), c.stored);
+    const std::vector<uint8_t>& controls = link.radio.Controls();
+    const auto fetches = static_cast<size_t>(std::count(controls.begin(), controls.end(), 0x40));
+    EXPECT_EQ(fetches, static_cast<size_t>(blocks) + c.read_back) << "the backup's read, then the read-back";
+    EXPECT_EQ(transfer.BlocksWritten(), static_cast<int>(c.stored));
+    EXPECT_EQ(progress.back(), 100);
+  }
+}
+
+TEST_F(SafeTransferTest, AProgramRunDatesTheImageAndRefusesOneTooLargeBeforeItStarts) {
+  RadioImage image = MakeImage(1, 1, 54);
+  RadioTransfer transfer(link_.driver);
+  transfer.OpenLink(1, kDefaultAccessPattern);
+  int starts = 0;
+  transfer.ProgramDated(image, link_.clock, [&starts] { ++starts; }, [](int) {});
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(header::kDate.Read(image.Bytes()), PackDate(RecordOf(link_.clock.Now())));
+  EXPECT_TRUE(image.ComputeChecksum(false));
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + static_cast<long>(image.TotalSize()),
+                         link_.radio.Memory().begin()));
+
+  RadioImage large = MakeImage(120, 2, 55);
+  ASSERT_GE(large.TotalSize(), kProgramSizeLimit);
+  transfer.StartRun();
+  const size_t stored = link_.radio.StoredBlocks().size();
+  transfer.ProgramDated(large, link_.clock, [&starts] { ++starts; }, [](int) {});
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kTooLarge);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), stored);
 }
 
 TEST_F(SafeTransferTest, AnImageTheRadioHoldsAlreadyIsStoredNowhereAndTheRunCompletes) {
