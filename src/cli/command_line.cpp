@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "cli/check_verb.h"
 #include "cli/exit_status.h"
 #include "cli/file_verbs.h"
 #include "cli/link_verbs.h"
@@ -197,6 +198,16 @@ Verb PortsVerb(CLI::App& app, const VerbHost& host) {
   return {command, [&host, b] { return RunPorts(host, *b.options); }};
 }
 
+Verb CheckVerb(CLI::App& app, const VerbHost& host) {
+  Bound<CheckOptions> b;
+  CLI::App* command = AddVerb(app, "check", "The checks of an image before programming: errors, then warnings",
+                              *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  command->add_flag("--strict", b.options->strict, "warnings give exit status 1 too");
+  command->add_flag("--json", b.options->json, "the findings as JSON");
+  return {command, [&host, b] { return RunCheck(host, *b.options); }};
+}
+
 Verb ReportVerb(CLI::App& app, const VerbHost& host) {
   Bound<ReportOptions> b;
   CLI::App* command = AddVerb(app, "report", "The channel report of an image, as F8 prints it", *b.quiet);
@@ -220,7 +231,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   app.require_subcommand(1);
   const std::vector<Verb> verbs = {ReadVerb(app, host),   ProgramVerb(app, host), VerifyVerb(app, host),
                                    ShowVerb(app, host),   ExportVerb(app, host),  ImportVerb(app, host),
-                                   DiffVerb(app, host),   ReportVerb(app, host),  PortsVerb(app, host)};
+                                   DiffVerb(app, host),   CheckVerb(app, host),   ReportVerb(app, host),
+                                   PortsVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();

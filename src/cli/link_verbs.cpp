@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/change_text.h"
+#include "cli/check_verb.h"
 #include "cli/exit_status.h"
 #include "cli/port_table.h"
 #include "files/image_diff.h"
@@ -58,6 +59,13 @@ int RunProgram(const VerbHost& host, const ProgramOptions& options) {
   MessageStore messages(host.files);
   LoadVerbMessages(host, messages);
   ImageFile file = LoadImageFile(host, messages, options.file);
+  // As F5 does: errors refuse the run, warnings are shown before the question.
+  const std::vector<Finding> findings = CheckImage(file.image, messages, true);
+  if (HasErrors(findings)) {
+    host.err << FindingLines(findings, messages);
+    return exit_status::kNegative;
+  }
+  if (!options.link.quiet || !options.yes) host.err << FindingLines(findings, messages);
   if (!options.yes) {
     if (!host.in_is_terminal) {
       throw VerbFailure(exit_status::kUsage,

@@ -265,6 +265,37 @@ TEST_F(CommandLineTest, DiffTellsEachValueByKeyAndItsJsonReadsBack) {
   EXPECT_EQ(JsonReader(result.output).Array(), std::vector<JsonObject>{});
 }
 
+// The example's 120 channels in 16 groups come to more than a radio takes;
+// an image of one channel is only warned about.
+TEST_F(CommandLineTest, CheckTellsErrorsAndWarningsAndStrictMakesWarningsCount) {
+  CommandResult result = Pelkova({"check", "EXAMPLE.DAT"});
+  EXPECT_EQ(result.exit_status, 1) << result.output;
+  EXPECT_TRUE(result.output.starts_with("error: image: ")) << result.output;
+
+  Write("SMALL.TXT", "[general]\nradio_id_number = 7\n");
+  ASSERT_EQ(Pelkova({"import", "--quiet", "SMALL.TXT", "-o", "SMALL.DAT"}).exit_status, 0);
+  result = Pelkova({"check", "SMALL.DAT"});
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_NE(result.output.find("warning: channel 1: "), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("error: "), std::string::npos) << result.output;
+  EXPECT_EQ(Pelkova({"check", "--strict", "SMALL.DAT"}).exit_status, 1);
+
+  result = Pelkova({"check", "--json", "SMALL.DAT"});
+  EXPECT_EQ(result.exit_status, 0);
+  const std::optional<std::vector<JsonObject>> findings = JsonReader(result.output).Array();
+  ASSERT_TRUE(findings.has_value()) << result.output;
+  ASSERT_FALSE(findings->empty());
+  const JsonObject& last = findings->back();
+  EXPECT_EQ(last.at("severity"), "warning");
+  EXPECT_EQ(last.at("code"), "no_frequency");
+  EXPECT_EQ(last.at("subject"), "channel 1");
+
+  // program refuses what check calls an error before any port is opened.
+  result = Pelkova({"program", "--yes", "--port", work_.Join("no-such-port"), "EXAMPLE.DAT"});
+  EXPECT_EQ(result.exit_status, 1) << result.output;
+  EXPECT_TRUE(result.output.starts_with("error: image: ")) << result.output;
+}
+
 TEST_F(CommandLineTest, TheReportIsWhatThePrinterGetsWithTheConfiguredStrings) {
   ConfigRecord config{};
   SetConfigString(config, config::kReportText[0], config::kReportTextLength, "\\027E");
