@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_records.h"
 #include "files/data_file.h"
-#include "params/working_copies.h"
 #include "platform/byte_order.h"
 #include "tests/support/program_session.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/screen_capture.h"
 
 namespace pelkova {
@@ -32,14 +31,8 @@ constexpr size_t kNameColumn = 24;
 
 // A data file of a fresh image with the given radio ID.
 std::vector<uint8_t> DataFileWithRadioId(uint16_t id) {
-  RadioImage image;
-  WorkingCopies working;
   FieldMaskBits mask{};
-  FrequencyPlan plan;
-  ResetImage(true, image, working, mask);
-  WriteBig16(working.WorkingHeader, 2, id);
-  StoreWorkingCopies(image, working, plan, 0);
-  image.ComputeChecksum(true);
+  const RadioImage image = testing::FreshImageWithRadioId(id, mask);
   return EncodeDataFile(image, mask);
 }
 

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_records.h"
 #include "files/data_file.h"
-#include "params/working_copies.h"
-#include "platform/byte_order.h"
 #include "shell/config_record.h"
 #include "tests/support/program_copy.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_session.h"
@@ -35,13 +33,8 @@ constexpr std::string_view kDataFileNotSaved = "Could not write the data file";
 // A data file of 12 + 718 bytes, more than the 512 of one block of the
 // limit: a fresh image with 40 channels and the given radio ID.
 std::vector<uint8_t> LargeDataFile(uint16_t id) {
-  RadioImage image;
-  WorkingCopies working;
   FieldMaskBits mask{};
-  FrequencyPlan plan;
-  ResetImage(true, image, working, mask);
-  WriteBig16(working.WorkingHeader, 2, id);
-  StoreWorkingCopies(image, working, plan, 0);
+  RadioImage image = testing::FreshImageWithRadioId(id, mask);
   constexpr int kChannels = 40;
   for (int c = 1; c < kChannels; ++c) std::ranges::copy(image.Channel(0), image.Channel(c).begin());
   image[header::kChannelCount.offset] = kChannels;

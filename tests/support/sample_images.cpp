@@ -8,6 +8,17 @@
 
 namespace pelkova::testing {
 
+RadioImage FreshImageWithRadioId(uint16_t id, FieldMaskBits& mask) {
+  RadioImage image;
+  WorkingCopies working;
+  FrequencyPlan plan;
+  ResetImage(true, image, working, mask);
+  header::kRadioIdNumber.Write(working.WorkingHeader, id);
+  StoreWorkingCopies(image, working, plan, 0);
+  image.ComputeChecksum(true);
+  return image;
+}
+
 RadioImage ExampleImage(int channels, int groups, FieldMaskBits& mask) {
   RadioImage image;
   WorkingCopies working;

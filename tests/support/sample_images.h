@@ -3,6 +3,7 @@
 // makes it, and random ones that pass the checks of a data file load with
 // every byte of them left to chance.
 
+#include <cstdint>
 #include <random>
 
 #include "params/radio_image.h"
@@ -14,6 +15,10 @@ namespace pelkova::testing {
 // first use them, each one distinct), frequencies in band 1 on the plan of
 // a 6.25 kHz step, some template fields locked; the checksum stored.
 RadioImage ExampleImage(int channels, int groups, FieldMaskBits& mask);
+
+// A fresh image as F4 makes it, with the given radio ID, stored as a save
+// stores it; the checksum stored.
+RadioImage FreshImageWithRadioId(uint16_t id, FieldMaskBits& mask);
 
 // Counts in range, every other byte random, the checksum stored.
 RadioImage RandomImage(std::mt19937& random, FieldMaskBits& mask);
