@@ -3,7 +3,6 @@
 // ends up holding, the backups they keep, and their exit statuses.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,11 +15,10 @@
 #include "files/data_file.h"
 #include "params/radio_image.h"
 #include "platform/field_mask.h"
-#include "tests/support/child_process.h"
 #include "tests/support/program_copy.h"
-#include "tests/support/radio_announcement.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_images.h"
+#include "tests/support/simulator_process.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_session.h"
 
@@ -28,7 +26,6 @@ namespace pelkova {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildProcess;
 using testing::ProgramCopy;
 using testing::TempDirectory;
 
@@ -63,33 +60,16 @@ class LinkVerbsTest : public ::testing::Test {
 
   // The simulated radio holding image, with the options given.
   void StartRadio(const RadioImage& image, const std::vector<std::string>& options = {}) {
-    radio_files_.WriteFile("memory.bin", MemoryOf(image));
-    std::vector<std::string> command = {kSimulator,   "--access", kAccess, "--memory", radio_files_.Join("memory.bin"),
-                                        "--save",     radio_files_.Join("saved.bin"),  "--stores",
-                                        radio_files_.Join("stores.txt")};
-    command.insert(command.end(), options.begin(), options.end());
-    radio_.emplace(command);
-    ASSERT_TRUE(radio_->Started()) << radio_->Error();
-    const std::optional<std::string> device_line = radio_->ReadLine();
-    const std::optional<std::string> access_line = radio_->ReadLine();
-    ASSERT_TRUE(device_line && access_line) << "the simulator announced no settings";
-    const std::optional<std::string> device = testing::SettingValue(*device_line, testing::kDeviceSetting);
-    const std::optional<std::string> access = testing::SettingValue(*access_line, testing::kAccessSetting);
-    ASSERT_TRUE(device && access);
-    device_ = *device;
-    access_ = *access;
+    ASSERT_EQ(radio_.Start(kSimulator, kAccess, MemoryOf(image), options), "");
+    device_ = radio_.Device();
+    access_ = radio_.Access();
   }
   // The radio's memory at its end, and the blocks it stored.
   std::vector<uint8_t> StopRadio() {
-    EXPECT_EQ(radio_->Stop(SIGTERM), 0);
-    return radio_files_.ReadFile("saved.bin");
+    EXPECT_EQ(radio_.Stop(), 0);
+    return radio_.SavedMemory();
   }
-  std::vector<int> StoredBlocks() const {
-    std::ifstream in(radio_files_.Join("stores.txt"));
-    std::vector<int> blocks;
-    for (int block = 0; in >> block;) blocks.push_back(block);
-    return blocks;
-  }
+  std::vector<int> StoredBlocks() const { return radio_.StoredBlocks(); }
 
   // pelkova in the work directory with the radio's settings (COM1 names
   // the radio unless the arguments name another port) and a backups folder
@@ -149,8 +129,7 @@ class LinkVerbsTest : public ::testing::Test {
   const ProgramCopy program_{PELKOVA_BIN_DIR};
   const TempDirectory work_;
   const TempDirectory backup_files_;
-  const TempDirectory radio_files_;
-  std::optional<ChildProcess> radio_;
+  testing::SimulatorProcess radio_;
   std::string device_;
   std::string access_;
   RadioImage radio_image_;

@@ -37,9 +37,8 @@
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"
-#include "tests/support/child_process.h"
 #include "tests/support/program_session.h"
-#include "tests/support/radio_announcement.h"
+#include "tests/support/simulator_process.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {
@@ -47,7 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::ChildProcess;
 using testing::ProgramSession;
 using testing::TempDirectory;
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -249,38 +247,18 @@ class RadioLinkTest : public ::testing::Test {
   // a pseudo-terminal of its own, accepting kAccess unless the options name
   // another pattern; the two settings it announces are kept for the program.
   void StartRadio(const std::vector<uint8_t>& memory, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--save", radio_files_.Join("saved.bin"),
-                                        "--stores", radio_files_.Join("stores.txt")};
-    if (!memory.empty()) {
-      radio_files_.WriteFile("memory.bin", memory);
-      command.insert(command.end(), {"--memory", radio_files_.Join("memory.bin")});
-    }
-    command.insert(command.end(), options.begin(), options.end());
-    radio_.emplace(command);
-    ASSERT_TRUE(radio_->Started()) << radio_->Error();
-    const std::optional<std::string> device_line = radio_->ReadLine();
-    const std::optional<std::string> access_line = radio_->ReadLine();
-    ASSERT_TRUE(device_line && access_line) << "the simulator announced no settings";
-    const std::optional<std::string> device = testing::SettingValue(*device_line, testing::kDeviceSetting);
-    const std::optional<std::string> access = testing::SettingValue(*access_line, testing::kAccessSetting);
-    ASSERT_TRUE(device && device->starts_with("/dev/")) << *device_line;
-    ASSERT_TRUE(access) << *access_line;
-    device_ = *device;
-    announced_access_ = *access;
+    ASSERT_EQ(radio_.Start(kSimulator, kAccess, memory, options), "");
+    device_ = radio_.Device();
+    announced_access_ = radio_.Access();
   }
 
   // The radio's memory as it was when it stopped.
   std::vector<uint8_t> StopRadio() {
-    EXPECT_EQ(radio_->Stop(SIGTERM), 0);
-    return radio_files_.ReadFile("saved.bin");
+    EXPECT_EQ(radio_.Stop(), 0);
+    return radio_.SavedMemory();
   }
   // The blocks the radio stored, in order; after StopRadio.
-  std::vector<int> StoredBlocks() const {
-    std::ifstream in(radio_files_.Join("stores.txt"));
-    std::vector<int> blocks;
-    for (int block = 0; in >> block;) blocks.push_back(block);
-    return blocks;
-  }
+  std::vector<int> StoredBlocks() const { return radio_.StoredBlocks(); }
 
   // Backups go to a folder of the test's own unless the environment names another.
   void StartProgram(Environment environment) {
@@ -377,8 +355,7 @@ class RadioLinkTest : public ::testing::Test {
 
   // Declared in this order so that the program ends before the radio does.
   TempDirectory backup_files_;
-  TempDirectory radio_files_;
-  std::optional<ChildProcess> radio_;
+  testing::SimulatorProcess radio_;
   std::string device_;
   std::string announced_access_;
   std::optional<ProgramSession> program_;
@@ -792,7 +769,7 @@ TEST_F(RadioLinkTest, PelkovaTraceGetsEveryRunWithItsFramesBreaksAndRetries) {
   // Two replies lost in the first run, none in the second.
   ASSERT_NO_FATAL_FAILURE(
       StartRadio(RadioMemory(KnownImage()), {"--fault", "lost-reply,frames=data-read,block=1,times=2"}));
-  const std::string trace = radio_files_.Join("link.trace");
+  const std::string trace = radio_.Files().Join("link.trace");
   ASSERT_NO_FATAL_FAILURE(StartProgram(
       {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_TRACE", trace}}));
   for (int run = 0; run < 2; ++run) {
