@@ -98,6 +98,12 @@ ChannelFrequencies DecodeWorkingFrequencies(const FrequencyPlan& plan, const Wor
   return DecodeFrequencies(plan, working.WorkingHeader, working.WorkingChannel);
 }
 
+int64_t DividerNumber(const FrequencyPlan& plan, Direction d, double hz) {
+  const double step = plan.ChannelStep();
+  if (d == Direction::kTransmit) return Nearest(hz / step);
+  return Nearest(std::trunc(hz - plan.IfOffset()) / step);
+}
+
 void EnterFrequency(FrequencyPlan& plan, RadioImage& image, WorkingCopies& working, Direction d, double hz) {
   ChannelFrequencies f = DecodeWorkingFrequencies(plan, working);
   f[d] = hz;
@@ -109,9 +115,8 @@ void EnterFrequency(FrequencyPlan& plan, RadioImage& image, WorkingCopies& worki
   header::kFrequencyBand.Write(working.WorkingHeader, band);
   plan.SetFrequencyPlan(working.WorkingHeader[header::kFrequencyPlan.offset]);
 
-  const double step = plan.ChannelStep();
-  StoreDivider(working, Direction::kTransmit, Nearest(f.transmit / step));
-  StoreDivider(working, Direction::kReceive, Nearest(std::trunc(f.receive - plan.IfOffset()) / step));
+  StoreDivider(working, Direction::kTransmit, DividerNumber(plan, Direction::kTransmit, f.transmit));
+  StoreDivider(working, Direction::kReceive, DividerNumber(plan, Direction::kReceive, f.receive));
 }
 
 void AdjustPlanBases(FrequencyPlan& plan, RadioImage& image, WorkingCopies& working) {

@@ -36,6 +36,10 @@ ChannelFrequencies DecodeFrequencies(const FrequencyPlan& plan, std::span<const 
 // The current channel's frequencies, from the working copies.
 ChannelFrequencies DecodeWorkingFrequencies(const FrequencyPlan& plan, const WorkingCopies& working);
 
+// The divider number the synthesiser needs for hz in direction d: the
+// nearest one on the channel grid.
+int64_t DividerNumber(const FrequencyPlan& plan, Direction d, double hz);
+
 // Puts an accepted entry of hz for direction d into the working copies. A
 // direction without a frequency takes the same one. The transmit frequency
 // decides the band (kept in the plan and in header byte 34 of both the image

@@ -8,6 +8,7 @@
 #include "params/working_copies.h"
 #include "platform/byte_order.h"
 #include "platform/num_str.h"
+#include "platform/printer/capture_printer.h"
 #include "print/control_string.h"
 #include "print/report_tables.h"
 
@@ -176,6 +177,14 @@ class ReportWriter {
 
 void ChannelReport(const ReportSources& sources, const ReportSettings& settings, PrinterQueue& queue) {
   ReportWriter(sources, settings, queue).Print();
+}
+
+std::string ChannelReportBytes(const ReportSources& sources, const ReportSettings& settings) {
+  CapturePrinter printer;
+  PrinterQueue queue(&printer);
+  ChannelReport(sources, settings, queue);
+  while (!queue.PrinterIdle()) queue.PrintNextChar();
+  return printer.Printed();
 }
 
 int ReportPageLength(uint16_t page_length) { return page_length >= kShortestPage ? page_length : kDefaultPageLength; }

@@ -230,6 +230,15 @@ TEST_P(ChannelReportGoldenTest, PrintsExactlyTheExpectedBytes) {
   EXPECT_TRUE(MatchesGolden(Print(FixtureImage(), GetParam().page_length), GetParam().golden));
 }
 
+// The bytes the command line writes are the ones the printer gets.
+TEST_P(ChannelReportGoldenTest, ReportBytesAreThePrintedBytes) {
+  const RadioImage image = FixtureImage();
+  FrequencyPlan plan;
+  plan.FollowImage(image.Bytes());
+  EXPECT_TRUE(MatchesGolden(ChannelReportBytes({image, plan, messages_, kToday, "2.01"}, Settings(GetParam().page_length)),
+                            GetParam().golden));
+}
+
 // A page length below 20 prints as 60.
 INSTANTIATE_TEST_SUITE_P(PageLengths, ChannelReportGoldenTest,
                          ::testing::Values(GoldenCase{0, "channel_report_60.prn"},

@@ -9,9 +9,9 @@ Configuration::Configuration(const DosFiles& files, const MessageStore& messages
                              PrinterQueue& printer, PrinterDevices& devices, DataFileNames& names)
     : files_(files), messages_(messages), edit_(edit), printer_(printer), devices_(devices), names_(names) {}
 
-int Configuration::ReadConfigFile(std::string_view path, ConfigRecord& record) const {
+int ReadConfigFile(const DosFiles& files, std::string_view path, ConfigRecord& record) {
   DosFile file;
-  int result = files_.OpenRead(path, file);
+  int result = files.OpenRead(path, file);
   if (result != kDosOk) return result;
   ConfigRecord read{};
   size_t count = 0;
@@ -23,14 +23,14 @@ int Configuration::ReadConfigFile(std::string_view path, ConfigRecord& record) c
 
 bool Configuration::LoadConfig(std::string_view path) {
   record_.fill(0);
-  const bool loaded = ReadConfigFile(path, record_) == kDosOk;
+  const bool loaded = ReadConfigFile(files_, path, record_) == kDosOk;
   ApplyConfig();
   changed_ = false;
   return loaded;
 }
 
 bool Configuration::ReloadConfig(std::string_view path) {
-  if (ReadConfigFile(path, record_) != kDosOk) return false;
+  if (ReadConfigFile(files_, path, record_) != kDosOk) return false;
   ApplyConfig();
   changed_ = false;
   return true;
@@ -65,8 +65,9 @@ void Configuration::StoreDataFileMask(std::string_view mask) {
   changed_ = true;
 }
 
-std::string Configuration::ReportText(size_t i) const {
-  return ConfigString(record_, config::kReportText.at(i), config::kReportTextLength);
+ReportSettings ReportSettingsOf(const ConfigRecord& record) {
+  auto text = [&record](size_t i) { return ConfigString(record, config::kReportText.at(i), config::kReportTextLength); };
+  return {text(0), text(1), text(2), text(3), ConfigNumber(record, config::kPageLength)};
 }
 
 }  // namespace pelkova

@@ -9,6 +9,7 @@
 #include "forms/message_box.h"
 #include "messages/message_store.h"
 #include "platform/files/dos_files.h"
+#include "print/channel_report.h"
 #include "print/printer_queue.h"
 #include "shell/config_record.h"
 #include "shell/printer_devices.h"
@@ -17,6 +18,14 @@
 namespace pelkova {
 
 inline constexpr std::string_view kConfigFileName = "PELKOVA.CFG";
+
+// What the file at path holds: a shorter file gives the bytes it has and
+// zeros after them, a longer one its first 384 bytes. The record is
+// untouched when the file cannot be read.
+int ReadConfigFile(const DosFiles& files, std::string_view path, ConfigRecord& record);
+
+// The printer strings and the page length the channel report prints with.
+ReportSettings ReportSettingsOf(const ConfigRecord& record);
 
 class Configuration {
  public:
@@ -49,12 +58,8 @@ class Configuration {
 
   uint8_t SerialPortChoice() const { return record_[config::kSerialPortChoice]; }
   uint8_t PrinterPortChoice() const { return record_[config::kPrinterPortChoice]; }
-  // i from 0 to 3.
-  std::string ReportText(size_t i) const;
-  uint16_t PageLength() const { return ConfigNumber(record_, config::kPageLength); }
 
  private:
-  int ReadConfigFile(std::string_view path, ConfigRecord& record) const;
   int WriteConfigFile() const;
 
   const DosFiles& files_;

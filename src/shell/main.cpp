@@ -1,63 +1,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/files/dos_files.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 #include "shell/program_path.h"
-#include "shell/version.h"
 
 namespace {
 
 constexpr int kSignalExitBase = 128;
 
-constexpr const char* kUsage =
-    "Usage: pelkova [/CONTROL=E|/CONTROL=C]\n"
-    "       pelkova --help | --version\n"
-    "\n"
-    "Programs two-way radios over a serial cable: read a radio, edit its\n"
-    "parameters and channels, save and load data files, print a channel\n"
-    "report and program the radio. PELKOVA.MSG must lie beside the program\n"
-    "or in ../share/pelkova/ from the program's folder.\n"
-    "\n"
-    "Settings:\n"
-    "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..): a path,\n"
-    "                                a /dev/serial/by-id name or a name such as ttyUSB0\n"
-    "  PELKOVA_ACCESS                the radio's access pattern, 12 hex digits\n"
-    "  PELKOVA_TRACE                 a file every radio link run is traced to\n"
-    "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
-    "                                printer targets: unset (a new file per report),\n"
-    "                                file:PATH, a device path, or |COMMAND\n"
-    "  PELKOVA_BACKUPS               the backups folder, where PELKOVA.SAV goes when\n"
-    "                                the current directory cannot be written\n"
-    "                                ($XDG_STATE_HOME/pelkova/backups, else\n"
-    "                                ~/.local/state/pelkova/backups)\n"
-    "  NO_COLOR                      monochrome screen\n"
-    "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n"
-    "\n"
-    "A hang-up or termination (SIGHUP, SIGTERM, SIGINT, SIGQUIT) ends the program\n"
-    "with 128 + the signal number, its unsaved work saved as PELKOVA.SAV; the next\n"
-    "start offers to load it.\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
-    if (arguments[0] == "--help") {
-      std::printf("pelkova %s\n\n%s", std::string(pelkova::kVersion).c_str(), kUsage);
-    } else {
-      std::printf("pelkova %s\n", std::string(pelkova::kVersion).c_str());
-    }
-    return 0;
-  }
-
   const pelkova::DosFiles files(".");
   const pelkova::SystemClock clock;
+  if (!pelkova::StartsFullScreen(arguments)) {
+    return pelkova::RunCommandLine(arguments, {files, clock, [](const char* name) { return std::getenv(name); },
+                                               pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr});
+  }
+
   bool started = false;
   int status = 0;
   std::optional<int> ended_by_signal;

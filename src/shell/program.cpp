@@ -6,7 +6,7 @@
 #include "files/saved_work.h"
 #include "platform/printer/printer_targets.h"
 #include "shell/control_option.h"
-#include "shell/program_path.h"
+#include "shell/program_files.h"
 #include "shell/top_line.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
@@ -16,7 +16,6 @@ namespace pelkova {
 namespace {
 
 constexpr int kTitleMessage = 10;
-constexpr std::string_view kMessageFileName = "PELKOVA.MSG";
 
 }  // namespace
 
@@ -56,7 +55,7 @@ Window& Program::CreateWindowFrom(const WindowLayout& layout) {
 }
 
 bool Program::Startup() {
-  if (!LoadMessages()) return false;
+  if (!LoadProgramMessages(messages_, program_path_)) return false;
   windows_.ClearScreen(console_.StartAttribute());
   top_line_.Paint(messages_.MessageText(kTitleMessage));
   ResetImage(true, image_, working_, edit_.FieldMask);
@@ -69,18 +68,11 @@ bool Program::Startup() {
   return true;
 }
 
-bool Program::LoadMessages() {
-  for (const std::string& path : PlacesBesideProgram(program_path_, kMessageFileName)) {
-    if (messages_.LoadMessageFile(path, MessageStore::kCapacity) == MessageStore::kLoaded) return true;
-  }
-  return false;
-}
-
 void Program::LoadConfiguration() {
-  std::vector<std::string> places = {".\\" + std::string(kConfigFileName)};
-  for (std::string& path : PlacesBesideProgram(program_path_, kConfigFileName)) places.push_back(std::move(path));
   bool loaded = false;
-  for (auto path = places.begin(); !loaded && path != places.end(); ++path) loaded = configuration_.LoadConfig(*path);
+  for (const std::string& path : ConfigFilePlaces(program_path_)) {
+    if (!loaded) loaded = configuration_.LoadConfig(path);
+  }
   if (!loaded) SaveConfiguration();
   configuration_.ApplyConfig();
 }

@@ -80,8 +80,6 @@ class Program {
  private:
   Window& CreateWindowFrom(const WindowLayout& layout);
   void CreateWindows();
-  // The message file beside the program, else the installed one.
-  bool LoadMessages();
   // The configuration of the current directory, else the one beside the
   // program, else the installed one; without any, the cleared record is
   // saved for the next start.

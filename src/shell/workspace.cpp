@@ -130,11 +130,8 @@ void Workspace::ReadRadioByUser() {
 
 void Workspace::PrintReportByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
-  const Configuration& config = parts_.configuration;
   ChannelReport({parts_.image, parts_.plan, parts_.messages, parts_.today, kVersion},
-                {config.ReportText(0), config.ReportText(1), config.ReportText(2), config.ReportText(3),
-                 config.PageLength()},
-                parts_.printer);
+                ReportSettingsOf(parts_.configuration.Record()), parts_.printer);
   LoadWorkingCopies(parts_.image, parts_.working, parts_.working.CurrentChannelIndex);
   // Where it goes is known now that the report has started: a new file's name
   // is taken from the report's start.

@@ -27,10 +27,8 @@
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/files/dos_files.h"
-#include "platform/printer/capture_printer.h"
 #include "platform/terminal/memory_console.h"
 #include "print/channel_report.h"
-#include "print/printer_queue.h"
 #include "shell/config_record.h"
 #include "shell/configuration.h"
 #include "shell/program.h"
@@ -153,18 +151,7 @@ class ReportTest : public ::testing::Test {
     ConfigRecord config{};
     const std::vector<uint8_t> saved = program_->Directory().ReadFile(kConfigFileName);
     std::copy_n(saved.begin(), std::min(saved.size(), config.size()), config.begin());
-    ReportSettings settings;
-    settings.printer_start = ConfigString(config, config::kReportText[0], config::kReportTextLength);
-    settings.value_start = ConfigString(config, config::kReportText[1], config::kReportTextLength);
-    settings.value_end = ConfigString(config, config::kReportText[2], config::kReportTextLength);
-    settings.printer_end = ConfigString(config, config::kReportText[3], config::kReportTextLength);
-    settings.page_length = ConfigNumber(config, config::kPageLength);
-
-    CapturePrinter capture;
-    PrinterQueue queue(&capture);
-    ChannelReport({*image, plan, messages_, kPlaceholderTime, kVersion}, settings, queue);
-    while (!queue.PrinterIdle()) queue.PrintNextChar();
-    return capture.Printed();
+    return ChannelReportBytes({*image, plan, messages_, kPlaceholderTime, kVersion}, ReportSettingsOf(config));
   }
 
   // The printed report is the expected one with the time of printing, a

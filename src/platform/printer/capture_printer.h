@@ -1,5 +1,6 @@
 #pragma once
-// A printer device for tests: keeps every job's bytes, and can be told to
+// A printer device that keeps every job's bytes: where a report is wanted
+// as bytes rather than on paper, and for tests, which can also tell it to
 // fail writes or to hold a backlog.
 
 #include <cstddef>

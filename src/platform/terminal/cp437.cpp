@@ -135,4 +135,43 @@ std::optional<uint8_t> UnicodeToCp437(char32_t character) {
 
 NarrowGlyph Cp437ToNarrow(uint8_t byte) { return kNarrow[byte]; }
 
+std::string Cp437TextToUtf8(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    // ASCII stands for itself, blanks and control bytes included.
+    if (static_cast<uint8_t>(byte) < 0x80) {
+      text += byte;
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> Utf8ToCp437Text(std::string_view text) {
+  std::string bytes;
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0E ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      const auto next = static_cast<uint8_t>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const std::optional<uint8_t> byte = UnicodeToCp437(c);
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+    at += static_cast<size_t>(length);
+  }
+  return bytes;
+}
+
 }  // namespace pelkova

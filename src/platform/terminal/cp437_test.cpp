@@ -74,5 +74,18 @@ TEST(Cp437Test, EveryNarrowGlyphIsPrintable) {
   }
 }
 
+TEST(Cp437Test, TextsTravelAsUtf8AndBack) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string utf8 = Cp437TextToUtf8(every);
+  EXPECT_EQ(Cp437TextToUtf8("OFF ON"), "OFF ON");
+  EXPECT_EQ(Cp437TextToUtf8("\x82\xC9"), "é╔");
+  EXPECT_EQ(Utf8ToCp437Text(utf8), every);
+  EXPECT_EQ(Utf8ToCp437Text("é╔"), "\x82\xC9");
+  for (const char* refused : {"\xC3", "\xE2\x95", "\x80", "€", "\xF0\x9F\x98\x80"}) {
+    EXPECT_FALSE(Utf8ToCp437Text(refused).has_value()) << refused;
+  }
+}
+
 }  // namespace
 }  // namespace pelkova
