@@ -16,9 +16,9 @@
 namespace pelkova {
 namespace {
 
-constexpr std::string_view kGeneral = "general";
+constexpr std::string_view kGeneral = kGeneralSection;
 constexpr std::string_view kTemplate = "template";
-constexpr std::string_view kGroup = "group";
+constexpr std::string_view kGroup = kGroupSection;
 constexpr std::string_view kChannels = kChannelSection;
 constexpr uint8_t kFreshPlanBase = 0x80;
 constexpr int kBaseShift = 10;
