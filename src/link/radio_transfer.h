@@ -4,6 +4,7 @@
 // 32-byte blocks through the radio's data window. The outcome is LinkAbort
 // and, for a link failure, what failed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +37,9 @@ inline constexpr size_t kBlockSize = 32;
 // The UART divisor of the radio's line: about 10473 baud.
 inline constexpr uint16_t kLinkDivisor = 11;
 
+// What a radio answers to the identification request.
+using RadioIdentification = std::array<uint8_t, kAccessPatternSize>;
+
 // The blocks that hold the first min(T, 2000) bytes of the image: 1 to 63.
 int BlockCount(const RadioImage& image);
 
@@ -60,6 +64,9 @@ class RadioTransfer {
 
   // Opens COM port and passes the radio's access check.
   void OpenLink(int port, const AccessPattern& pattern);
+  // Opens COM port and asks the radio there who it is, without the access
+  // check; the run fails when the port cannot be opened or nothing answers.
+  void Identify(int port, RadioIdentification& identification);
   // Writes a control byte and, unless it is kFinish, waits for the radio to
   // report the action done within polls status reads.
   void PollControl(uint8_t control, int polls);
