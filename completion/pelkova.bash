@@ -2,7 +2,7 @@
 
 _pelkova() {
     # What may stand first on the command line; a new verb is added here.
-    local first_words='--help --version /CONTROL=E /CONTROL=C'
+    local first_words='show export import diff report --help --version /CONTROL=E /CONTROL=C'
 
     # The word under the cursor comes from the line itself: COMP_WORDS
     # splits /CONTROL=E at its "=".
@@ -11,7 +11,22 @@ _pelkova() {
     local -a before
     read -ra before <<<"${line%"$cur"}"
     COMPREPLY=()
-    ((${#before[@]} == 1)) || return 0
+    # After a verb: its options, or the files.
+    if ((${#before[@]} > 1)); then
+        case ${before[1]} in
+            show | export | import | diff | report)
+                if [[ $cur == -* ]]; then
+                    local -A options=([show]='--help --quiet' [export]='--output --csv --help --quiet'
+                        [import]='--output --base --help --quiet' [diff]='--json --help --quiet'
+                        [report]='--output --plain --help --quiet')
+                    mapfile -t COMPREPLY < <(compgen -W "${options[${before[1]}]}" -- "$cur")
+                else
+                    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                fi
+                ;;
+        esac
+        return 0
+    fi
 
     # The control option may be typed in either case.
     local typed=$cur

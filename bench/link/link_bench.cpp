@@ -1,8 +1,9 @@
-// How close a full read and a full program of a radio come to the time the
+// How close a full read and the program runs of a radio come to the time the
 // bytes take on a 10473-baud line, with and without a trace of the link, and
 // how much CPU the program spends while it waits for the radio. The radio is the simulated one on a
 // pseudo-terminal, paced at the line's rate, in a process of its own; this
-// process runs the real serial driver and protocol and measures only itself.
+// process runs the real serial driver, protocol and backups and measures
+// only itself.
 //
 //   link_bench RADIO_SIMULATOR [--busy N] [--runs N]
 
@@ -25,8 +26,10 @@
 
 #include "link/radio_transfer.h"
 #include "link/serial_driver.h"
+#include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/serial/serial_port.h"
+#include "shell/radio_backups.h"
 #include "tests/support/radio_announcement.h"
 
 extern char** environ;
@@ -146,28 +149,59 @@ struct Measure {
   uint64_t bytes = 0;
   uint64_t frames = 0;
   int link_abort = 0;
+  int blocks_written = 0;
+
+  double Wire() const { return static_cast<double>(bytes) * kByteSeconds; }
 };
 
-enum class Run { kRead, kProgram, kSilent };
+enum class Run {
+  kRead,            // F6 with its backup
+  kBareProgram,     // every block stored, no read before and none after
+  kSafeProgram,     // F5: the radio's memory read and kept, what differs stored and read back
+  kSilent,
+};
+
+// The image of a program run after a one-field edit of FullImage: the date
+// of this programming, one channel's value, and the checksum.
+RadioImage EditedImage() {
+  RadioImage image = FullImage();
+  header::kDate.Write(image.Bytes(), header::kDate.Read(image.Bytes()) ^ 0x0101);
+  image[image.ChannelOffset(60) + channel::kDisplayDigits.offset] ^= 0x11;
+  image.ComputeChecksum(true);
+  return image;
+}
 
 // trace: the file the run is traced to, empty for none.
-Measure RunOnce(const std::string& device, Run run, const std::string& trace = {}) {
+Measure RunOnce(const std::string& device, Run run, const RadioImage& image, const LinkBackups& backups,
+                const std::string& trace = {}) {
   CountingPorts ports;
   SystemClock clock;
   SerialDriver driver(ports, clock, {device, device, device, device}, {[] {}, HostWait},
                       {.roots = {}, .trace_path = trace});
-  RadioTransfer transfer(driver);
-  RadioImage image = run == Run::kProgram ? FullImage() : RadioImage{};
-  if (run == Run::kRead) {
-    image[header::kChannelCount.offset] = 1;
-    image[header::kGroupCount.offset] = 1;
-  }
+  RadioTransfer transfer(driver, run == Run::kRead || run == Run::kSafeProgram ? backups : LinkBackups{});
+  RadioImage read_into;
+  read_into[header::kChannelCount.offset] = 1;
+  read_into[header::kGroupCount.offset] = 1;
+  const std::vector<int> every_block = BlocksToStore(image, nullptr);
   const double cpu_start = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  driver.Trace().StartRun(run == Run::kProgram ? RunKind::kProgram : RunKind::kRead);
+  transfer.PrepareBackups();
+  driver.Trace().StartRun(run == Run::kRead ? RunKind::kRead : RunKind::kProgram);
   transfer.OpenLink(1, kPattern);
-  if (run == Run::kRead) transfer.ReadImage(image, [](int) {});
-  if (run == Run::kProgram) transfer.ProgramImage(image, [](int) {});
+  switch (run) {
+    case Run::kRead:
+      transfer.ReadImage(read_into, [](int) {});
+      break;
+    case Run::kBareProgram:
+      transfer.StoreBlocks(image, every_block, [] {});
+      transfer.FinishRun();
+      break;
+    case Run::kSafeProgram:
+      transfer.ProgramImage(image, [](int) {});
+      break;
+    case Run::kSilent:
+      break;
+  }
   driver.Trace().EndRun(transfer.LinkAbort());
   Measure measure;
   measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -175,24 +209,37 @@ Measure RunOnce(const std::string& device, Run run, const std::string& trace = {
   measure.bytes = ports.bytes;
   measure.frames = ports.frames;
   measure.link_abort = transfer.LinkAbort();
+  measure.blocks_written = transfer.BlocksWritten();
   return measure;
 }
 
-void Report(const char* name, const std::vector<Measure>& runs, bool against_wire) {
-  const Measure& best = *std::min_element(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) {
-    return a.seconds < b.seconds;
-  });
+const Measure& Best(const std::vector<Measure>& runs) {
+  return *std::min_element(runs.begin(), runs.end(),
+                           [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+}
+
+// reference: the wire time the goal measures the run against; 0 for its own bytes.
+void Report(const char* name, const std::vector<Measure>& runs, bool against_wire, double reference = 0) {
+  const Measure& best = Best(runs);
   double worst_cpu = 0;
   for (const Measure& m : runs) worst_cpu = std::max(worst_cpu, m.cpu_seconds / m.seconds);
-  const double wire = static_cast<double>(best.bytes) * kByteSeconds;
-  std::printf("%-28s %8.3f s  %6llu bytes", name, best.seconds, static_cast<unsigned long long>(best.bytes));
+  const double wire = best.Wire();
+  std::printf("%-32s %8.3f s  %6llu bytes", name, best.seconds, static_cast<unsigned long long>(best.bytes));
   if (against_wire) {
     // What each question and answer costs beyond its bytes: the turn-arounds of both sides.
     const double per_frame_us = (best.seconds - wire) / static_cast<double>(best.frames) * 1e6;
     std::printf("  wire %7.3f s  ratio %.4f  %4llu frames, %4.0f us over each", wire, best.seconds / wire,
                 static_cast<unsigned long long>(best.frames), per_frame_us);
   }
+  if (reference > 0) std::printf("  against the bare run's wire %.4f", best.seconds / reference);
   std::printf("  cpu %5.2f %%  LinkAbort %d\n", 100.0 * worst_cpu, best.link_abort);
+}
+
+std::filesystem::path WriteMemory(const std::string& name, const RadioImage& image) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(image.Bytes().data()), static_cast<std::streamsize>(kMemorySize));
+  return path;
 }
 
 }  // namespace
@@ -212,44 +259,64 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
   }
 
-  const std::filesystem::path memory = std::filesystem::temp_directory_path() / "link_bench_memory.bin";
-  {
-    const RadioImage image = FullImage();
-    std::ofstream file(memory, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.Bytes().data()), 2048);
-  }
+  const RadioImage full = FullImage();
+  const RadioImage edited = EditedImage();
+  const std::filesystem::path memory = WriteMemory("link_bench_memory.bin", full);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "link_bench_backups";
+  std::filesystem::remove_all(folder);
+  SystemClock clock;
+  FieldMaskBits mask;
+  mask.fill(0xFF);
+  const LinkBackups backups = BackupsIn({.path = folder.string()}, clock, mask);
 
   std::printf("paced at 10473 baud, 10 bits a byte; busy status polls per action: %s\n", busy.c_str());
-  const Simulator radio = StartSimulator(simulator_path, {"--pace", "--busy", busy, "--memory", memory.string()});
-  if (radio.device.empty()) {
-    std::fprintf(stderr, "link_bench: cannot start %s\n", simulator_path.c_str());
-    return 1;
-  }
+  const std::vector<std::string> paced{"--pace", "--busy", busy};
+  // Each run gets a radio of its own, so that each finds what it should.
   const std::filesystem::path trace = std::filesystem::temp_directory_path() / "link_bench_trace.txt";
+  const auto run_on = [&](std::vector<std::string> radio_options, Run run, const RadioImage& image,
+                          const std::string& trace_path = {}) {
+    radio_options.insert(radio_options.begin(), paced.begin(), paced.end());
+    const Simulator radio = StartSimulator(simulator_path, radio_options);
+    if (radio.device.empty()) {
+      std::fprintf(stderr, "link_bench: cannot start %s\n", simulator_path.c_str());
+      std::exit(1);
+    }
+    const Measure measure = RunOnce(radio.device, run, image, backups, trace_path);
+    StopSimulator(radio);
+    return measure;
+  };
   std::vector<Measure> reads;
-  std::vector<Measure> programs;
+  std::vector<Measure> bare;
+  std::vector<Measure> into_erased;
+  std::vector<Measure> after_edit;
   std::vector<Measure> traced_reads;
-  std::vector<Measure> traced_programs;
+  std::vector<Measure> traced_into_erased;
   for (int i = 0; i < runs; ++i) {
-    reads.push_back(RunOnce(radio.device, Run::kRead));
-    programs.push_back(RunOnce(radio.device, Run::kProgram));
-    traced_reads.push_back(RunOnce(radio.device, Run::kRead, trace.string()));
-    traced_programs.push_back(RunOnce(radio.device, Run::kProgram, trace.string()));
+    reads.push_back(run_on({"--memory", memory.string()}, Run::kRead, full));
+    bare.push_back(run_on({"--memory", memory.string()}, Run::kBareProgram, full));
+    into_erased.push_back(run_on({"--erased"}, Run::kSafeProgram, full));
+    after_edit.push_back(run_on({"--memory", memory.string()}, Run::kSafeProgram, edited));
+    traced_reads.push_back(run_on({"--memory", memory.string()}, Run::kRead, full, trace.string()));
+    traced_into_erased.push_back(run_on({"--erased"}, Run::kSafeProgram, full, trace.string()));
   }
-  StopSimulator(radio);
   std::error_code ignored;
   const uintmax_t trace_bytes = std::filesystem::file_size(trace, ignored);
   std::filesystem::remove(trace, ignored);
 
   const Simulator silent = StartSimulator(simulator_path, {"--fault", "lost-reply,times=forever"});
-  std::vector<Measure> waits{RunOnce(silent.device, Run::kSilent)};
+  std::vector<Measure> waits{RunOnce(silent.device, Run::kSilent, full, {})};
   StopSimulator(silent);
   std::filesystem::remove(memory);
+  std::filesystem::remove_all(folder);
 
-  Report("read, 63 blocks", reads, true);
-  Report("program, 63 blocks", programs, true);
-  Report("read, 63 blocks, traced", traced_reads, true);
-  Report("program, 63 blocks, traced", traced_programs, true);
+  Report("read, 63 blocks, kept", reads, true);
+  Report("bare program, 63 blocks", bare, true);
+  Report("safe program into erased radio", into_erased, true);
+  Report("safe program after one edit", after_edit, true, Best(bare).Wire());
+  std::printf("%-32s blocks written: erased radio %d, after one edit %d\n", "", Best(into_erased).blocks_written,
+              Best(after_edit).blocks_written);
+  Report("read, 63 blocks, kept, traced", traced_reads, true);
+  Report("safe program into erased, traced", traced_into_erased, true);
   std::printf("trace: %ju bytes for %d traced runs\n", trace_bytes == static_cast<uintmax_t>(-1) ? 0 : trace_bytes,
               2 * runs);
   Report("silent radio (time-outs)", waits, false);

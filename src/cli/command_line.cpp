@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/exit_status.h"
+#include "cli/file_verbs.h"
 #include "cli/report_verb.h"
 #include "shell/version.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kDescription =
 constexpr const char* kExitStatusText =
     "Exit status:\n"
     "  0  done\n"
-    "  1  a negative answer: the files differ\n"
+    "  1  a negative answer: the images differ\n"
     "  2  the command line is wrong\n"
     "  3  a file could not be read or written, or is not a data file\n"
     "  4  the serial port could not be opened\n"
@@ -43,16 +44,19 @@ constexpr const char* kSettingsText =
     "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
     "                                printer targets: unset (a new file per report),\n"
     "                                file:PATH, a device path, or |COMMAND\n"
-    "  PELKOVA_BACKUPS               the backups folder, where PELKOVA.SAV goes when\n"
-    "                                the current directory cannot be written\n"
+    "  PELKOVA_BACKUPS               the backups folder, or off for no radio backups:\n"
+    "                                every radio read and the radio's memory before\n"
+    "                                every program run are kept there, and PELKOVA.SAV\n"
+    "                                goes there when the current directory cannot be\n"
+    "                                written\n"
     "                                ($XDG_STATE_HOME/pelkova/backups, else\n"
     "                                ~/.local/state/pelkova/backups)\n"
     "  NO_COLOR                      monochrome screen\n"
     "  ESCDELAY                      milliseconds that tell Esc from Alt (25)\n"
     "\n"
-    "A hang-up or termination (SIGHUP, SIGTERM, SIGINT, SIGQUIT) ends the\n"
-    "full-screen program with 128 + the signal number, its unsaved work saved\n"
-    "as PELKOVA.SAV; the next start offers to load it.\n";
+    "A hang-up or termination (SIGHUP, SIGTERM, SIGINT, SIGQUIT) ends the program\n"
+    "with 128 + the signal number, its unsaved work saved as PELKOVA.SAV; the next\n"
+    "start offers to load it.\n";
 
 // A verb: its subcommand and what runs it once the arguments are read.
 struct Verb {
@@ -60,20 +64,77 @@ struct Verb {
   std::function<int()> run;
 };
 
-CLI::App* AddVerb(CLI::App& app, const char* name, const char* what) {
+// Every verb takes --quiet: notes and warnings stay off standard error.
+CLI::App* AddVerb(CLI::App& app, const char* name, const char* what, bool& quiet) {
   CLI::App* command = app.add_subcommand(name, what);
   command->footer(std::string("\n") + kExitStatusText);
+  command->add_flag("-q,--quiet", quiet, "no notes or warnings, only errors");
   return command;
 }
 
+CLI::Option* AddFile(CLI::App* command, const char* name, std::string& file, const char* what) {
+  return command->add_option(name, file, what)->required()->type_name("");
+}
+
+const char* const kSideText = "a data file or a text form";
+
+template <typename Options>
+struct Bound {
+  std::shared_ptr<Options> options = std::make_shared<Options>();
+  std::shared_ptr<bool> quiet = std::make_shared<bool>(false);
+};
+
+Verb ShowVerb(CLI::App& app, const VerbHost& host) {
+  Bound<ShowOptions> b;
+  CLI::App* command = AddVerb(app, "show", "The text form of an image on standard output", *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  return {command, [&host, b] { return RunShow(host, *b.options); }};
+}
+
+Verb ExportVerb(CLI::App& app, const VerbHost& host) {
+  Bound<ExportOptions> b;
+  CLI::App* command = AddVerb(app, "export", "The text form of an image, or its channel list as CSV", *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  command->add_option("-o,--output", b.options->output, "write to OUT (default: standard output)")->type_name("OUT");
+  command->add_flag("--csv", b.options->csv, "the channel list as CSV, for a spreadsheet");
+  return {command, [&host, b] { return RunExport(host, *b.options); }};
+}
+
+Verb ImportVerb(CLI::App& app, const VerbHost& host) {
+  Bound<ImportOptions> b;
+  CLI::App* command =
+      AddVerb(app, "import", "A text form, or a CSV channel list into a base image, to a data file", *b.quiet);
+  AddFile(command, "SRC", b.options->source, "a text form or a CSV channel list");
+  AddFile(command, "-o,--output", b.options->output, "the data file to write")->type_name("FILE");
+  command->add_option("--base", b.options->base, "what SRC leaves out comes from BASE (default: a fresh image)")
+      ->type_name("BASE");
+  return {command, [&host, b] {
+            b.options->quiet = *b.quiet;
+            return RunImport(host, *b.options);
+          }};
+}
+
+Verb DiffVerb(CLI::App& app, const VerbHost& host) {
+  Bound<DiffOptions> b;
+  CLI::App* command = AddVerb(app, "diff",
+                              "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
+  AddFile(command, "A", b.options->first, kSideText);
+  AddFile(command, "B", b.options->second, kSideText);
+  command->add_flag("--json", b.options->json, "the differences as a JSON array");
+  return {command, [&host, b] {
+            b.options->quiet = *b.quiet;
+            return RunDiff(host, *b.options);
+          }};
+}
+
 Verb ReportVerb(CLI::App& app, const VerbHost& host) {
-  auto options = std::make_shared<ReportOptions>();
-  CLI::App* command = AddVerb(app, "report", "The channel report of a data file, as F8 prints it");
-  command->add_option("FILE", options->file, "the data file")->required()->type_name("");
-  command->add_option("-o,--output", options->output, "write the report to OUT (default: standard output)")
+  Bound<ReportOptions> b;
+  CLI::App* command = AddVerb(app, "report", "The channel report of an image, as F8 prints it", *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  command->add_option("-o,--output", b.options->output, "write the report to OUT (default: standard output)")
       ->type_name("OUT");
-  command->add_flag("--plain", options->plain, "without the printer strings of PELKOVA.CFG and without form feeds");
-  return {command, [&host, options] { return RunReport(host, *options); }};
+  command->add_flag("--plain", b.options->plain, "without the printer strings of PELKOVA.CFG and without form feeds");
+  return {command, [&host, b] { return RunReport(host, *b.options); }};
 }
 
 }  // namespace
@@ -87,7 +148,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   app.set_version_flag("--version", "pelkova " + std::string(kVersion));
   app.footer(std::string("\n") + kExitStatusText + "\n" + kSettingsText);
   app.require_subcommand(1);
-  const std::vector<Verb> verbs = {ReportVerb(app, host)};
+  const std::vector<Verb> verbs = {ShowVerb(app, host), ExportVerb(app, host), ImportVerb(app, host),
+                                   DiffVerb(app, host), ReportVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();

@@ -16,7 +16,7 @@ namespace pelkova {
 int RunReport(const VerbHost& host, const ReportOptions& options) {
   MessageStore messages(host.files);
   LoadVerbMessages(host, messages);
-  ImageFile file = LoadDataFile(host, options.file);
+  ImageFile file = LoadImageFile(host, messages, options.file);
 
   // F8 prints the image with the working copies of its first channel stored
   // into it, as they stand after the file was loaded.

@@ -3,6 +3,7 @@
 #include "channels/channel_records.h"
 #include "cli/exit_status.h"
 #include "files/data_file.h"
+#include "files/text_form.h"
 #include "params/working_copies.h"
 #include "shell/program_files.h"
 
@@ -67,13 +68,34 @@ ImageFile FreshImageFile() {
   return fresh;
 }
 
-ImageFile LoadDataFile(const VerbHost& host, std::string_view path) {
+ImageFile LoadImageFile(const VerbHost& host, const MessageStore& messages, std::string_view path) {
   const std::vector<uint8_t> bytes = ReadInputFile(host, path);
   ImageFile loaded = FreshImageFile();
-  if (DecodeDataFile(bytes, loaded.image, loaded.mask) != kDataFileOk) {
-    FileFailure(path, "not a data file (its length, check byte, counts or checksum are wrong)");
+  if (DecodeDataFile(bytes, loaded.image, loaded.mask) == kDataFileOk) return loaded;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!LooksLikeTextForm(text)) {
+    FileFailure(path, "neither a data file (its length, check byte, counts or checksum are wrong) nor a text form");
   }
-  return loaded;
+  TextFormRead read = ReadTextForm(text, loaded.image, loaded.mask, messages);
+  if (!read.faults.empty()) FailWithFaults(host, path, read.faults);
+  return {read.image, read.mask};
+}
+
+void FailWithFaults(const VerbHost& host, std::string_view path, const std::vector<TextFault>& faults,
+                    FaultPlace place) {
+  for (const TextFault& fault : faults) {
+    host.err << path << ':' << fault.line << (place == FaultPlace::kRowAndColumn && !fault.key.empty() ? ":" : ": ");
+    if (!fault.key.empty()) host.err << fault.key << ": ";
+    host.err << fault.reason << '\n';
+  }
+  const size_t count = faults.size();
+  throw VerbFailure(exit_status::kFile, std::string(path) + ": " + std::to_string(count) +
+                                            (count == 1 ? " fault" : " faults") + ", nothing written");
+}
+
+void TellNotes(const VerbHost& host, std::string_view path, const std::vector<std::string>& notes, bool quiet) {
+  if (quiet) return;
+  for (const std::string& note : notes) host.err << path << ": " << note << '\n';
 }
 
 void SaveDataFile(const VerbHost& host, std::string_view path, ImageFile& file) {

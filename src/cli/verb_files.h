@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/verb_host.h"
+#include "files/text_form_syntax.h"
 #include "messages/message_store.h"
 #include "params/radio_image.h"
 #include "platform/field_mask.h"
@@ -35,8 +36,17 @@ struct ImageFile {
 // A fresh image, as the program saves one right after it starts.
 ImageFile FreshImageFile();
 
-// The data file at path.
-ImageFile LoadDataFile(const VerbHost& host, std::string_view path);
+// The data file at path, or the text form there read over a fresh image.
+// The faults of a text form are told, each on a line, and end the verb.
+ImageFile LoadImageFile(const VerbHost& host, const MessageStore& messages, std::string_view path);
 void SaveDataFile(const VerbHost& host, std::string_view path, ImageFile& file);
+
+// Each fault as FILE:LINE: key: reason (FILE:ROW:COLUMN: reason for a CSV);
+// then ends the verb: a file with faults is no image.
+enum class FaultPlace { kLineAndKey, kRowAndColumn };
+[[noreturn]] void FailWithFaults(const VerbHost& host, std::string_view path, const std::vector<TextFault>& faults,
+                                 FaultPlace place = FaultPlace::kLineAndKey);
+// Notes on standard error as FILE: note, unless quiet.
+void TellNotes(const VerbHost& host, std::string_view path, const std::vector<std::string>& notes, bool quiet);
 
 }  // namespace pelkova

@@ -87,7 +87,7 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
     read.kind = FrequencyRead::kStored;
     read.stored = StoredFrequency::OfValue(static_cast<int>(*cell.raw));
     const std::string shown = FrequencyCell(plan, d, plan_base, read.stored, kScreenDecimals);
-    const std::string_view shown_text = TrimBlanks(shown.substr(0, shown.find('[')));
+    const std::string_view shown_text = TrimBlanks(std::string_view(shown).substr(0, shown.find('[')));
     if (!text.empty() && !EqualIgnoringCase(text, shown_text)) {
       const std::optional<double> typed = ReadDecimal(text);
       const std::optional<double> bits = ReadDecimal(shown_text);

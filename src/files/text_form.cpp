@@ -20,7 +20,8 @@ constexpr std::string_view kGeneral = kGeneralSection;
 constexpr std::string_view kTemplate = "template";
 constexpr std::string_view kGroup = kGroupSection;
 constexpr std::string_view kChannels = kChannelSection;
-constexpr uint8_t kFreshPlanBase = 0x80;
+// More values left out than this are counted rather than named.
+constexpr size_t kListedMissing = 6;
 constexpr int kBaseShift = 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -199,8 +200,12 @@ class TextFormReader {
   void Note(std::string_view where, const std::vector<std::string>& missing) {
     if (missing.empty()) return;
     std::string note(where);
-    note += ": not given, taken from the base image: ";
-    for (size_t i = 0; i < missing.size(); ++i) note += (i == 0 ? "" : ", ") + missing[i];
+    if (missing.size() > kListedMissing) {
+      note += ": " + std::to_string(missing.size()) + " values not given, taken from the base image";
+    } else {
+      note += ": not given, taken from the base image: ";
+      for (size_t i = 0; i < missing.size(); ++i) note += (i == 0 ? "" : ", ") + missing[i];
+    }
     result_.notes.push_back(note);
   }
 
@@ -531,9 +536,12 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
     }
     return chosen;
   };
+  auto counted = [](int n, std::string_view what) {
+    return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+  };
   std::string out = "# pelkova " + std::string(version) + " text form of a radio image: " +
-                    std::to_string(image.ChannelCount()) + " channels in " + std::to_string(image.GroupCount()) +
-                    " groups\n"
+                    counted(image.ChannelCount(), "channel") + " in " + counted(image.GroupCount(), "group") +
+                    "\n"
                     "# Values as the parameter screen shows them; [raw 0x..] gives the stored bits\n"
                     "# of a value whose text does not fix them. pelkova import reads it back.\n";
   out += "\n[general]\n";

@@ -15,7 +15,13 @@ std::string BlockFigure(const LinkStep& step) {
   return text + ".";
 }
 
+std::string Reason(int error) { return std::string(kNewLine) + std::generic_category().message(error) + "."; }
+
 }  // namespace
+
+std::string BackupFailureText(const std::string& folder, int error, const MessageStore& messages, size_t columns) {
+  return std::string(messages.MessageText(kNoBackupMessage)) + LiteralRows(folder, columns) + Reason(error);
+}
 
 std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns) {
   const auto text = [&messages](int n) { return std::string(messages.MessageText(n)); };
@@ -26,18 +32,36 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
       lines += text(kAccessExampleMessage);
       break;
     case FailureCause::kPortNotOpened:
-      lines += " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) +
-               std::string(kNewLine) + std::generic_category().message(failure.code) + ".";
+      lines += " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
       break;
     case FailureCause::kErrorReply:
       lines += std::to_string(failure.code) + ".";
       break;
+    // The backups fail at no step of the protocol.
+    case FailureCause::kNoBackupFolder:
+      return lines + text(kBackupSettingMessage);
+    case FailureCause::kBackupFolderNotWritable:
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kBackupSettingMessage);
+    case FailureCause::kBackupNotWritten:
+      return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kNothingWrittenMessage);
+    case FailureCause::kMemoryDiffers:
+      // The block is named here, so the step adds nothing.
+      lines += std::to_string(failure.code) + " (block " + std::to_string(failure.step.block) + ").";
+      if (!failure.path.empty()) lines += text(kOldContentsMessage) + LiteralRows(failure.path, columns);
+      return lines;
     default:
       break;
   }
   lines += text(kLinkStepMessages[static_cast<size_t>(failure.step.kind)]);
-  if (failure.step.kind == LinkStep::Kind::kBlock || failure.step.kind == LinkStep::Kind::kStoreStatus) {
-    lines += BlockFigure(failure.step);
+  switch (failure.step.kind) {
+    case LinkStep::Kind::kBlock:
+    case LinkStep::Kind::kStoreStatus:
+    case LinkStep::Kind::kBackupRead:
+    case LinkStep::Kind::kVerify:
+      lines += BlockFigure(failure.step);
+      break;
+    default:
+      break;
   }
   return lines;
 }

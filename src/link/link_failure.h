@@ -24,11 +24,16 @@ enum class FailureCause {
   kErrorReply,       // the radio answered with an error; code: its error code
   kNotDone,          // the status did not show the action done within its polls
   kNoRadioData,      // the radio's memory holds nothing that can be an image
+  kNoBackupFolder,   // backups are on but no setting names their folder: no run started
+  // The backups folder (path) cannot be written (code: errno): no run started.
+  kBackupFolderNotWritable,
+  kBackupNotWritten,  // the backup before programming failed; path and code as above
+  kMemoryDiffers,     // the read-back differs; code: the first byte that does; path: the backup
 };
 
 // Where in a run it failed; blocks count from 1.
 struct LinkStep {
-  enum class Kind { kNone, kIdentification, kAccessCheck, kBlock, kStoreStatus, kEndOfRead };
+  enum class Kind { kNone, kIdentification, kAccessCheck, kBlock, kStoreStatus, kEndOfRead, kBackupRead, kVerify };
   Kind kind = Kind::kNone;
   int block = 0;
   int blocks = 0;  // 0 while the radio's counts are not yet known
@@ -40,15 +45,26 @@ struct LinkFailure {
   int code = 0;          // as the cause says
   int port = 0;          // for kPortNotOpened: COM1 to COM4,
   std::string device{};  // and the device it names
+  // For the backup causes: the backups folder. For kMemoryDiffers: the
+  // backup of what the radio held before, empty when backups are off.
+  std::string path{};
 };
 
 // The messages of the causes and steps, in the order of the enums; 0 where
-// there is no text of its own.
-inline constexpr std::array<int, 11> kFailureCauseMessages{0, 200, 201, 203, 204, 205, 206, 207, 208, 209, 210};
+// there is no text of its own (the backup causes are told by BackupFailureText).
+inline constexpr std::array<int, 15> kFailureCauseMessages{0,   200, 201, 203, 204, 205, 206, 207,
+                                                           208, 209, 210, 840, 0,   0,   844};
 inline constexpr int kAccessExampleMessage = 202;  // follows kAccessUnset and kAccessMalformed
-inline constexpr std::array<int, 6> kLinkStepMessages{0, 211, 212, 213, 214, 215};
-static_assert(kFailureCauseMessages.size() == static_cast<size_t>(FailureCause::kNoRadioData) + 1);
-static_assert(kLinkStepMessages.size() == static_cast<size_t>(LinkStep::Kind::kEndOfRead) + 1);
+inline constexpr int kNoBackupMessage = 841;       // followed by the folder and the system's reason
+inline constexpr int kBackupSettingMessage = 842;  // follows the backup causes of a run that did not start
+inline constexpr int kNothingWrittenMessage = 843;  // follows kBackupNotWritten
+inline constexpr int kOldContentsMessage = 845;     // follows kMemoryDiffers when there is a backup
+inline constexpr std::array<int, 8> kLinkStepMessages{0, 211, 212, 213, 214, 215, 846, 847};
+static_assert(kFailureCauseMessages.size() == static_cast<size_t>(FailureCause::kMemoryDiffers) + 1);
+static_assert(kLinkStepMessages.size() == static_cast<size_t>(LinkStep::Kind::kVerify) + 1);
+
+// That no backup could be written in folder, and the system's reason.
+std::string BackupFailureText(const std::string& folder, int error, const MessageStore& messages, size_t columns);
 
 // The lines after the failure message: the cause, then the step. Each line
 // is at most columns wide; a long device name is broken over rows, and a

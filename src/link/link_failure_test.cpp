@@ -31,7 +31,15 @@ class LinkFailureTextTest : public ::testing::Test {
                     {212, "\r\nAt: access check."},
                     {213, "\r\nAt: block "},
                     {214, "\r\nAt: storing block "},
-                    {215, "\r\nAt: end of the read."}});
+                    {215, "\r\nAt: end of the read."},
+                    {840, "\r\nNo folder."},
+                    {841, "\r\nNo backup in"},
+                    {842, "\r\nSet it or off."},
+                    {843, "\r\nNothing written."},
+                    {844, "\r\nDiffers at byte "},
+                    {845, "\r\nOld contents:"},
+                    {846, "\r\nAt: backup read of block "},
+                    {847, "\r\nAt: read-back of block "}});
   }
 
   std::string Text(const LinkFailure& failure, size_t columns = 46) {
@@ -59,6 +67,9 @@ TEST_F(LinkFailureTextTest, EachCauseHasItsLineAndEachStepItsOwn) {
       {FailureCause::kErrorReply, {Kind::kStoreStatus, 3, 3}, 17, "\r\nError code 17.\r\nAt: storing block 3 of 3."},
       {FailureCause::kNotDone, {Kind::kEndOfRead}, 0, "\r\nNot done.\r\nAt: end of the read."},
       {FailureCause::kNoRadioData, {}, 0, "\r\nNo radio data. F4, F5."},
+      {FailureCause::kNoReply, {Kind::kBackupRead, 4, 0}, 0, "\r\nStopped answering.\r\nAt: backup read of block 4."},
+      {FailureCause::kDataMissing, {Kind::kVerify, 7, 9}, 0, "\r\nByte missing.\r\nAt: read-back of block 7 of 9."},
+      {FailureCause::kNoBackupFolder, {}, 0, "\r\nNo folder.\r\nSet it or off."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -89,6 +100,30 @@ TEST_F(LinkFailureTextTest, ALongDeviceNameTakesTheRowsItNeedsAndShowsControlCha
   failure.device = "/dev/serial/\x1b*by-id/usb-0\r";
   EXPECT_EQ(Text(failure, 10),
             "\r\nCannot open COM2:\r\n/dev/seria\r\nl/?*by-id/\r\nusb-0?\r\nNo such file or directory.");
+}
+
+// The folder, or the backup that holds what the radio held, is named in full.
+TEST_F(LinkFailureTextTest, BackupFailuresNameTheFolderAndAReadBackThatDiffersNamesTheBackup) {
+  LinkFailure failure;
+  failure.cause = FailureCause::kBackupFolderNotWritable;
+  failure.code = EACCES;
+  failure.path = "/home/tech/.local/state/pelkova/backups";
+  EXPECT_EQ(Text(failure, 20),
+            "\r\nNo backup in\r\n/home/tech/.local/st\r\nate/pelkova/backups\r\nPermission denied.\r\nSet it or off.");
+  failure.cause = FailureCause::kBackupNotWritten;
+  failure.code = ENOSPC;
+  failure.path = "/b";
+  EXPECT_EQ(Text(failure), "\r\nNo backup in\r\n/b\r\nNo space left on device.\r\nNothing written.");
+
+  failure = {};
+  failure.cause = FailureCause::kMemoryDiffers;
+  failure.code = 1000;
+  failure.step = {Kind::kVerify, 32, 63};
+  failure.path = "/b/20260309-070504-before-program.DAT";
+  EXPECT_EQ(Text(failure),
+            "\r\nDiffers at byte 1000 (block 32).\r\nOld contents:\r\n/b/20260309-070504-before-program.DAT");
+  failure.path.clear();  // backups off: there is nothing to name
+  EXPECT_EQ(Text(failure), "\r\nDiffers at byte 1000 (block 32).");
 }
 
 TEST_F(LinkFailureTextTest, NoFailureAddsNothing) { EXPECT_EQ(Text({}), ""); }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "link/port_diagnosis_text.h"
 #include "platform/byte_order.h"
@@ -36,8 +37,13 @@ std::string StoredChecksumDigits(const RadioImage& image) {
 }  // namespace
 
 RadioLink::RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock,
-                     AccessSetting access)
-    : screen_(screen), driver_(driver), image_(image), clock_(clock), access_(access), transfer_(driver) {}
+                     AccessSetting access, LinkBackups backups)
+    : screen_(screen),
+      driver_(driver),
+      image_(image),
+      clock_(clock),
+      access_(access),
+      transfer_(driver, std::move(backups)) {}
 
 // Window text goes out as short strings; a longer text in as many as it needs.
 void RadioLink::Write(std::string_view text) {
@@ -66,7 +72,8 @@ void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
       transfer_.Fail({.cause = FailureCause::kAccessMalformed});
       break;
     case AccessSetting::State::kValid:
-      transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
+      transfer_.PrepareBackups();
+      if (transfer_.LinkAbort() == link_abort::kNone) transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
       break;
   }
 }
@@ -76,7 +83,7 @@ void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
 std::string RadioLink::OpenFailureAdvice(const LinkFailure& failure) const {
   std::string text;
   for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), screen_.messages,
-                                                failure.port, screen_.window.line_end + 1)) {
+                                                failure.port, static_cast<int>(Columns()))) {
     text += "\r\n" + row;
   }
   return text;
@@ -87,7 +94,7 @@ void RadioLink::ReportTraceFailure(int error) {
   const std::string text = std::string(screen_.messages.MessageText(kTraceUnwritableMessage)) + " " +
                            PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) +
                            ".";
-  for (const std::string& row : WrapToRows(text, screen_.window.line_end + 1)) Write("\r\n" + row);
+  for (const std::string& row : WrapToRows(text, static_cast<int>(Columns()))) Write("\r\n" + row);
 }
 
 void RadioLink::ShowProgress(int percent) {
@@ -123,10 +130,9 @@ void RadioLink::EndLink(int message, std::string_view detail) {
 LinkOutcome RadioLink::Failure() {
   const int abort = transfer_.LinkAbort();
   const LinkFailure& failure = transfer_.Failure();
-  const size_t columns = static_cast<size_t>(screen_.window.line_end + 1);
   std::string detail;
   if (abort == link_abort::kLinkFailure) {
-    detail = LinkFailureText(failure, screen_.messages, columns);
+    detail = LinkFailureText(failure, screen_.messages, Columns());
     if (failure.cause == FailureCause::kPortNotOpened) detail += OpenFailureAdvice(failure);
   }
   EndLink(kFailureMessageBase + abort, detail);
@@ -143,6 +149,16 @@ void RadioLink::ReportChecksumMismatch() {
                            box_mode::kAnyKey);
 }
 
+std::string RadioLink::BackupLines() const {
+  if (!transfer_.BackupPath().empty()) {
+    return std::string(screen_.messages.MessageText(kBackupMessage)) + LiteralRows(transfer_.BackupPath(), Columns());
+  }
+  if (transfer_.BackupError() != 0) {
+    return BackupFailureText(transfer_.BackupsFolder(), transfer_.BackupError(), screen_.messages, Columns());
+  }
+  return {};
+}
+
 LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified) {
   if (screen_.boxes.ConfirmDiscard(image_modified)) return LinkOutcome::kAbandoned;
   StartLink(serial_port_choice, RunKind::kRead);
@@ -152,7 +168,7 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
     transfer_.ReadImage(image_, [this](int percent) { ShowProgress(percent); });
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kReadDoneMessage);
+  EndLink(kReadDoneMessage, BackupLines());
   screen_.edit.FieldChanged = false;
   if (!image_.ComputeChecksum(false)) ReportChecksumMismatch();
   return LinkOutcome::kCompleted;
@@ -172,7 +188,10 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
     }
   }
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
-  EndLink(kProgramDoneMessage);
+  const std::string written = std::string(screen_.messages.MessageText(kBlocksWrittenMessage)) +
+                              std::to_string(transfer_.BlocksWritten()) + " of " +
+                              std::to_string(BlockCount(image_)) + ".";
+  EndLink(kProgramDoneMessage, written + BackupLines());
   screen_.edit.FieldChanged = false;
   return LinkOutcome::kCompleted;
 }

@@ -8,6 +8,7 @@
 
 #include "forms/message_box.h"
 #include "link/access_pattern.h"
+#include "link/link_backups.h"
 #include "link/radio_transfer.h"
 #include "link/serial_driver.h"
 #include "messages/message_store.h"
@@ -23,6 +24,10 @@ namespace pelkova {
 // Shown at the start of a run whose trace cannot be written, followed by
 // the file and the reason.
 inline constexpr int kTraceUnwritableMessage = 239;
+// What a run that went through adds to its message: the blocks written of
+// the image's, and the backup (each followed by the figures or the path).
+inline constexpr int kBlocksWrittenMessage = 848;
+inline constexpr int kBackupMessage = 849;
 
 enum class LinkOutcome {
   kAbandoned,    // the user kept the unsaved changes: nothing was read
@@ -45,14 +50,17 @@ struct LinkScreen {
 
 class RadioLink {
  public:
-  // access: PELKOVA_ACCESS as read at start; without a valid one no run starts.
-  RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock, AccessSetting access);
+  // access: PELKOVA_ACCESS as read at start; without a valid one no run
+  // starts, nor without a backups folder that can be written while backups are on.
+  RadioLink(LinkScreen screen, SerialDriver& driver, RadioImage& image, const Clock& clock, AccessSetting access,
+            LinkBackups backups);
 
   // F6. Asks first when the image has unsaved changes. On kCompleted the
   // caller clears ImageModified and asks for a redraw; FieldChanged is cleared here.
   LinkOutcome ReadRadio(uint8_t serial_port_choice, bool image_modified);
   // F5. Stamps today's date and stores the checksum before the blocks go
-  // out. On kCompleted the caller clears ImageModified; FieldChanged is cleared here.
+  // out; only a read-back that matches what was sent completes the run. On
+  // kCompleted the caller clears ImageModified; FieldChanged is cleared here.
   LinkOutcome ProgramRadio(uint8_t serial_port_choice);
 
   int LinkAbort() const { return transfer_.LinkAbort(); }
@@ -69,6 +77,10 @@ class RadioLink {
   void EndLink(int message, std::string_view detail = {});
   LinkOutcome Failure();
   void ReportChecksumMismatch();
+  // The width of the window's lines, whichever line the cursor is on.
+  size_t Columns() const { return static_cast<size_t>(screen_.window.line_end - screen_.window.line_start + 1); }
+  // The backup the run wrote, or why the backup of a read could not be written.
+  std::string BackupLines() const;
 
   LinkScreen screen_;
   SerialDriver& driver_;

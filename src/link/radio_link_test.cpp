@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "messages/help_viewer.h"
@@ -39,6 +41,15 @@ constexpr int kWindowColumns = 46;
 constexpr int kWindowRows = 10;
 
 const AccessSetting kValidAccess{AccessSetting::State::kValid, kDefaultAccessPattern};
+// Longer than a row of the window, and named where the window is well filled.
+const std::string kLongBackup = "/home/technician/.local/state/pelkova/backups/20240517-103000-before-program.DAT";
+
+// The rows a path takes in the window.
+std::vector<std::string> PathRows(const std::string& path) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < path.size(); at += kWindowColumns) rows.push_back(path.substr(at, kWindowColumns));
+  return rows;
+}
 
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -96,7 +107,15 @@ class RadioLinkTest : public ::testing::Test {
                     {port_message::kNoPorts, "No ports."},
                     {port_message::kUseOne, "Set"},
                     {port_message::kInUseBy, "Held by process"},
-                    {kTraceUnwritableMessage, "Trace unwritable:"}});
+                    {kTraceUnwritableMessage, "Trace unwritable:"},
+
+                    {840, "\r\nNo folder."},
+                    {841, "\r\nNo backup in"},
+                    {842, "\r\nSet it or off."},
+                    {844, "\r\nDiffers at byte "},
+                    {845, "\r\nOld contents:"},
+                    {848, "\r\nWritten "},
+                    {849, "\r\nBackup:"}});
     status_.SetStatus(80, 80);
     windows_.HideCursor();
     link_.clock.Set({2024, 5, 17, 10, 30, 0, 0});
@@ -129,9 +148,22 @@ class RadioLinkTest : public ::testing::Test {
   bool SameBlocks(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
     return std::equal(a.begin(), a.begin() + 2016, b.begin());
   }
-  RadioLink MakeLink(AccessSetting access, SerialDriver& driver) {
+  RadioLink MakeLink(AccessSetting access, SerialDriver& driver, LinkBackups backups = {}) {
     return RadioLink({console_, windows_, status_, messages_.Store(), boxes_, edit_, box_window_}, driver, image_,
-                     link_.clock, access);
+                     link_.clock, access, std::move(backups));
+  }
+  // Backups kept here: each image's T bytes, under a path of their own.
+  LinkBackups KeptHere(int prepare_error = 0, int save_error = 0) {
+    LinkBackups backups{.state = LinkBackups::State::kOn, .folder = "/b"};
+    backups.prepare = [prepare_error] { return prepare_error; };
+    backups.save_image = [this, save_error](BackupKind kind, const RadioImage& image, std::string& path) {
+      if (save_error != 0) return save_error;
+      kept_.emplace_back(image.Bytes().begin(), image.Bytes().begin() + static_cast<long>(image.TotalSize()));
+      path = kind == BackupKind::kRead ? "/b/read.DAT" : kLongBackup;
+      return 0;
+    };
+    backups.save_memory = [](std::span<const uint8_t>, std::string&) { return EIO; };
+    return backups;
   }
 
   MemoryConsole console_;
@@ -149,6 +181,7 @@ class RadioLinkTest : public ::testing::Test {
   std::deque<KeyCode> keys_;
   std::vector<Frame> key_frames_;
   std::vector<Frame> link_frames_;
+  std::vector<std::vector<uint8_t>> kept_;
 };
 
 TEST_F(RadioLinkTest, AReadShowsItsProgressAndOutcomeUntilSpace) {
@@ -428,8 +461,94 @@ TEST_F(RadioLinkTest, ProgrammingStampsTodayAndTheChecksumAndSendsEveryBlock) {
   EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
   EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u);
   EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Programming...", "100% completed",
-                                                           "Programmed.", "Space or Esc."}));
+                                                           "Programmed.", "Written 63 of 63.", "Space or Esc."}));
   EXPECT_FALSE(edit_.FieldChanged);
+}
+
+TEST_F(RadioLinkTest, ASafeRunKeepsWhatTheRadioHeldWritesWhatDiffersAndSaysBoth) {
+  const RadioImage held = MakeImage(120, 1, 12);
+  RadioHolds(held);
+  image_ = held;
+  image_[10 * 32 + 7] ^= 0x01;  // the one field edited
+  RadioLink link = MakeLink(kValidAccess, link_.driver, KeptHere());
+  keys_ = {key::kSpace};
+
+  EXPECT_EQ(link.ProgramRadio(0), LinkOutcome::kCompleted);
+
+  ASSERT_EQ(kept_.size(), 1u);
+  EXPECT_TRUE(std::equal(kept_[0].begin(), kept_[0].end(), held.Bytes().begin())) << "the radio before the run";
+  EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 10, 62})) << "date, field, checksum";
+  EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
+  std::vector<std::string> rows{"Connecting...", "Programming...", "100% completed", "Programmed.",
+                                "Written 3 of 63.", "Backup:"};
+  for (const std::string& row : PathRows(kLongBackup)) rows.push_back(row);
+  rows.push_back("Space or Esc.");
+  EXPECT_EQ(key_frames_[0].rows, rows);
+}
+
+TEST_F(RadioLinkTest, ARadioThatStoresAWrongByteFailsTheReadBackWhichNamesTheByteAndTheBackup) {
+  RadioHolds(MakeImage(120, 1, 13));
+  image_ = MakeImage(120, 1, 14);
+  link_.radio.AddFault(*ParseFault("wrong-store,block=10,byte=3"));
+  RadioLink link = MakeLink(kValidAccess, link_.driver, KeptHere());
+  keys_ = {key::kSpace};
+  edit_.FieldChanged = true;
+
+  EXPECT_EQ(link.ProgramRadio(0), LinkOutcome::kLinkFailure);
+
+  const std::vector<std::string>& rows = key_frames_[0].rows;
+  ASSERT_GE(rows.size(), 3u);
+  std::vector<std::string> expected{"Link failed.", "Differs at byte 323 (block 11).", "Old contents:"};
+  for (const std::string& row : PathRows(kLongBackup)) expected.push_back(row);
+  expected.push_back("Space or Esc.");
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.end()), expected);
+  EXPECT_TRUE(edit_.FieldChanged) << "what was sent did not arrive";
+}
+
+TEST_F(RadioLinkTest, WithoutABackupsFolderThatCanBeWrittenNoRunStarts) {
+  struct Case {
+    LinkBackups backups;
+    std::vector<std::string> cause;
+  };
+  const std::vector<Case> cases{
+      {KeptHere(EACCES), {"No backup in", "/b", "Permission denied.", "Set it or off."}},
+      {{.state = LinkBackups::State::kNoFolder}, {"No folder.", "Set it or off."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause.front());
+    RadioLink link = MakeLink(kValidAccess, link_.driver, c.backups);
+    key_frames_.clear();
+    keys_ = {key::kSpace, key::kSpace};
+    EXPECT_EQ(link.ReadRadio(0, false), LinkOutcome::kLinkFailure);
+    EXPECT_EQ(link.ProgramRadio(0), LinkOutcome::kLinkFailure);
+    std::vector<std::string> rows{"Connecting...", "Link failed."};
+    rows.insert(rows.end(), c.cause.begin(), c.cause.end());
+    rows.push_back("Space or Esc.");
+    ASSERT_EQ(key_frames_.size(), 2u);
+    for (const Frame& frame : key_frames_) EXPECT_EQ(frame.rows, rows);
+    EXPECT_TRUE(link_.ports.Opened().empty());
+  }
+}
+
+TEST_F(RadioLinkTest, AReadNamesItsBackupOrSaysWhyThereIsNone) {
+  const RadioImage radio_image = MakeImage(3, 1, 15);
+  RadioHolds(radio_image);
+  RadioLink kept = MakeLink(kValidAccess, link_.driver, KeptHere());
+  RadioLink not_kept = MakeLink(kValidAccess, link_.driver, KeptHere(0, ENOSPC));
+  keys_ = {key::kSpace, key::kSpace};
+
+  EXPECT_EQ(kept.ReadRadio(0, false), LinkOutcome::kCompleted);
+  EXPECT_EQ(not_kept.ReadRadio(0, false), LinkOutcome::kCompleted) << "the image came in all the same";
+
+  const std::vector<std::string> top{"Connecting...", "Reading...", "100% completed", "Read done."};
+  std::vector<std::string> rows = top;
+  rows.insert(rows.end(), {"Backup:", "/b/read.DAT", "Space or Esc."});
+  EXPECT_EQ(key_frames_.at(0).rows, rows);
+  rows = top;
+  rows.insert(rows.end(), {"No backup in", "/b", "No space left on device.", "Space or Esc."});
+  EXPECT_EQ(key_frames_.at(1).rows, rows);
+  ASSERT_EQ(kept_.size(), 1u);
+  EXPECT_TRUE(std::equal(kept_[0].begin(), kept_[0].end(), radio_image.Bytes().begin()));
 }
 
 TEST_F(RadioLinkTest, AnImageOf2000BytesOrMoreIsRefusedAndLeftAsItWas) {

@@ -27,19 +27,83 @@ constexpr int kBlockActionPolls = 34;
 constexpr int kStorePolls = 100;
 constexpr int kFinishPolls = 17;
 
-int Percent(int done, int total) { return static_cast<int>(Nearest(100.0 / total * done)); }
+// The most blocks an image takes.
+constexpr int kMostImageBlocks = static_cast<int>((kProgramSizeLimit - 1) / kBlockSize + 1);
+
+int BlocksFor(size_t total_size) {
+  return static_cast<int>((std::min(total_size, kProgramSizeLimit) - 1) / kBlockSize + 1);
+}
+
+// The blocks of the image the counts in read (blocks 0 and 1) give.
+int ImageBlocks(std::span<const uint8_t> read) {
+  return BlocksFor(TotalSizeFor(header::kChannelCount.Read(read), header::kGroupCount.Read(read)));
+}
+
+std::span<const uint8_t> BlockOf(std::span<const uint8_t> bytes, int block) {
+  return bytes.subspan(kBlockSize * static_cast<size_t>(block), kBlockSize);
+}
+
+// One figure over a whole program run: the blocks read, stored and read
+// back. How many of each becomes known only as the run goes, so the figure
+// never goes back when the plan grows.
+class RunFigure {
+ public:
+  explicit RunFigure(const RadioTransfer::Progress& progress) : progress_(progress) {}
+  void Plan(int units) { total_ = std::max(units, 1); }
+  void Step() {
+    ++done_;
+    shown_ = std::max(shown_, std::min(Percent(done_, total_), 100));
+    progress_(shown_);
+  }
+  int Done() const { return done_; }
+
+ private:
+  const RadioTransfer::Progress& progress_;
+  int total_ = 1;
+  int done_ = 0;
+  int shown_ = 0;
+};
 
 }  // namespace
 
-int BlockCount(const RadioImage& image) {
-  const size_t meaningful = std::min(image.TotalSize(), kProgramSizeLimit);
-  return static_cast<int>((meaningful - 1) / kBlockSize + 1);
+int BlockCount(const RadioImage& image) { return BlocksFor(image.TotalSize()); }
+
+int Percent(int done, int total) { return static_cast<int>(Nearest(100.0 / total * done)); }
+
+std::vector<int> BlocksToStore(const RadioImage& image, const RadioMemory* held) {
+  std::vector<int> blocks;
+  for (int block = 0; block < BlockCount(image); ++block) {
+    const std::span<const uint8_t> data = BlockOf(image.Bytes(), block);
+    if (held == nullptr || block >= held->blocks || !std::ranges::equal(data, BlockOf(held->bytes, block))) {
+      blocks.push_back(block);
+    }
+  }
+  return blocks;
 }
 
 void RadioTransfer::StartRun() {
   link_abort_ = link_abort::kNone;
   step_ = {};
   failure_ = {};
+  backup_path_.clear();
+  backup_error_ = 0;
+  blocks_written_ = 0;
+}
+
+void RadioTransfer::PrepareBackups() {
+  if (link_abort_ != link_abort::kNone) return;
+  switch (backups_.state) {
+    case LinkBackups::State::kOff:
+      break;
+    case LinkBackups::State::kNoFolder:
+      Fail({.cause = FailureCause::kNoBackupFolder});
+      break;
+    case LinkBackups::State::kOn:
+      if (const int error = backups_.prepare(); error != 0) {
+        Fail({.cause = FailureCause::kBackupFolderNotWritable, .code = error, .path = backups_.folder});
+      }
+      break;
+  }
 }
 
 void RadioTransfer::Fail(LinkFailure failure) {
@@ -131,25 +195,35 @@ void RadioTransfer::SelectBlock(int block) {
   if (frames_.LinkError() != link_error::kNone) FailFrame();
 }
 
+void RadioTransfer::FetchBlock(int block) {
+  SelectBlock(block);
+  PollControl(radio_control::kFetchBlock, kBlockActionPolls);
+  frames_.ReadBlock(kControlCommand, kAddressBytes, kDataWindowAddress, kBlockSize, kBlockSize, kReadTries);
+  if (frames_.LinkError() != link_error::kNone) FailFrame();
+}
+
+int RadioTransfer::ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step, const BlockTotal& total,
+                              const BlockProgress& progress) {
+  int blocks = 1;
+  int block = 0;
+  while (link_abort_ == link_abort::kNone && block < blocks) {
+    // Until block 1 has brought the radio's counts, its size is not known.
+    step_ = {.kind = step, .block = block + 1, .blocks = block > 1 ? blocks : 0};
+    FetchBlock(block);
+    const std::span<const uint8_t> data = frames_.TransferBuffer().first(kBlockSize);
+    std::copy(data.begin(), data.end(), memory.subspan(kBlockSize * block, kBlockSize).begin());
+    // NC and NG arrive in block 1; a radio may hold more than the image did.
+    if (block <= 1) blocks = total(memory);
+    ++block;
+    progress(block, blocks);
+  }
+  return block;
+}
+
 void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
   RadioImage received = image;
-  int total = 1;
-  int block = 0;
-  while (link_abort_ == link_abort::kNone && block < total) {
-    // Until block 1 has brought the radio's counts, its size is not known.
-    step_ = {.kind = LinkStep::Kind::kBlock, .block = block + 1, .blocks = block > 1 ? total : 0};
-    SelectBlock(block);
-    PollControl(radio_control::kFetchBlock, kBlockActionPolls);
-    frames_.ReadBlock(kControlCommand, kAddressBytes, kDataWindowAddress, kBlockSize, kBlockSize, kReadTries);
-    if (frames_.LinkError() != link_error::kNone) FailFrame();
-    // The block lands in the image even when it failed.
-    const std::span<const uint8_t> data = frames_.TransferBuffer().first(kBlockSize);
-    std::copy(data.begin(), data.end(), received.Bytes().subspan(kBlockSize * block, kBlockSize).begin());
-    // NC and NG arrive in block 1; a radio may hold more than the image did.
-    if (block <= 1) total = BlockCount(received);
-    ++block;
-    progress(Percent(block, total));
-  }
+  const int block = ReadBlocks(received.Bytes(), LinkStep::Kind::kBlock, ImageBlocks,
+                               [&progress](int done, int total) { progress(Percent(done, total)); });
   step_ = {.kind = LinkStep::Kind::kEndOfRead};
   PollControl(radio_control::kEndRead, kBlockActionPolls);
   PollControl(radio_control::kFinish, kFinishPolls);
@@ -165,23 +239,94 @@ void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
     return;
   }
   image = received;
+  // Before anything on the screen can touch it.
+  if (complete && backups_.state == LinkBackups::State::kOn) {
+    backup_error_ = backups_.save_image(BackupKind::kRead, image, backup_path_);
+  }
 }
 
-void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progress) {
+void RadioTransfer::ReadMemory(RadioMemory& memory, const BlockProgress& progress) {
+  // A radio that holds no image is kept whole: which of its bytes matter is unknown.
+  const auto total = [](std::span<const uint8_t> read) {
+    const bool image = FindImageFault(read.first(kBlockSize * kMostImageBlocks)) == ImageFault::kNone;
+    return image ? ImageBlocks(read) : kMemoryBlocks;
+  };
+  memory.blocks = ReadBlocks(memory.bytes, LinkStep::Kind::kBackupRead, total, progress);
+}
+
+void RadioTransfer::SaveBeforeProgram(const RadioMemory& memory) {
+  int error = 0;
+  if (memory.HoldsImage()) {
+    RadioImage held;
+    std::ranges::copy(memory.Read(), held.Bytes().begin());
+    error = backups_.save_image(BackupKind::kBeforeProgram, held, backup_path_);
+  } else {
+    error = backups_.save_memory(memory.bytes, backup_path_);
+  }
+  if (error != 0) Fail({.cause = FailureCause::kBackupNotWritten, .code = error, .path = backups_.folder});
+}
+
+void RadioTransfer::StoreBlocks(const RadioImage& image, std::span<const int> blocks,
+                                const std::function<void()>& stored) {
   const int total = BlockCount(image);
-  for (int block = 0; link_abort_ == link_abort::kNone && block < total;) {
+  for (size_t i = 0; link_abort_ == link_abort::kNone && i < blocks.size(); ++i) {
+    const int block = blocks[i];
     step_ = {.kind = LinkStep::Kind::kBlock, .block = block + 1, .blocks = total};
     SelectBlock(block);
-    const std::span<const uint8_t> data = image.Bytes().subspan(kBlockSize * block, kBlockSize);
-    std::copy(data.begin(), data.end(), frames_.TransferBuffer().begin());
+    std::ranges::copy(BlockOf(image.Bytes(), block), frames_.TransferBuffer().begin());
     frames_.SendCommand(kControlCommand, kAddressBytes, kDataWindowAddress, kBlockSize, 0, kWriteTries);
     if (frames_.LinkError() != link_error::kNone) FailFrame();
     step_.kind = LinkStep::Kind::kStoreStatus;
     PollControl(radio_control::kStoreBlock, kStorePolls);
-    ++block;
-    progress(Percent(block, total));
+    stored();
   }
-  PollControl(radio_control::kFinish, kFinishPolls);
+}
+
+void RadioTransfer::VerifyBlocks(const RadioImage& image, std::span<const int> blocks,
+                                 const std::function<void()>& verified) {
+  const int total = BlockCount(image);
+  for (size_t i = 0; link_abort_ == link_abort::kNone && i < blocks.size(); ++i) {
+    const int block = blocks[i];
+    step_ = {.kind = LinkStep::Kind::kVerify, .block = block + 1, .blocks = total};
+    FetchBlock(block);
+    if (link_abort_ != link_abort::kNone) break;
+    const std::span<const uint8_t> sent = BlockOf(image.Bytes(), block);
+    const auto differs = std::ranges::mismatch(frames_.TransferBuffer().first(kBlockSize), sent).in2;
+    if (differs != sent.end()) {
+      const auto at = static_cast<int>(kBlockSize) * block + static_cast<int>(differs - sent.begin());
+      Fail({.cause = FailureCause::kMemoryDiffers, .step = step_, .code = at, .path = backup_path_});
+    }
+    verified();
+  }
+}
+
+void RadioTransfer::FinishRun() { PollControl(radio_control::kFinish, kFinishPolls); }
+
+void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progress) {
+  const int total = BlockCount(image);
+  RunFigure figure(progress);
+  std::vector<int> blocks;
+  if (backups_.state == LinkBackups::State::kOn) {
+    // Until the read and the comparison tell, every block is counted as read and written.
+    RadioMemory held;
+    ReadMemory(held, [&figure, total](int, int read) {
+      figure.Plan(read + 2 * total);
+      figure.Step();
+    });
+    if (link_abort_ != link_abort::kNone) return;
+    SaveBeforeProgram(held);
+    if (link_abort_ != link_abort::kNone) return;
+    blocks = BlocksToStore(image, &held);
+  } else {
+    blocks = BlocksToStore(image, nullptr);
+  }
+  figure.Plan(figure.Done() + 2 * static_cast<int>(blocks.size()));
+  StoreBlocks(image, blocks, [&figure] { figure.Step(); });
+  VerifyBlocks(image, blocks, [&figure] { figure.Step(); });
+  FinishRun();
+  // Nothing to store is a run too; it ends as any other does.
+  if (blocks.empty() && link_abort_ == link_abort::kNone) progress(100);
+  if (link_abort_ == link_abort::kNone) blocks_written_ = static_cast<int>(blocks.size());
 }
 
 }  // namespace pelkova

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/simulated_link.h"
+#include "tests/support/simulated_radio.h"
 
 namespace pelkova {
 namespace {
@@ -62,6 +63,31 @@ TEST(BlockCountTest, CoversTheMeaningfulBytesUpTo2000) {
     image[header::kGroupCount.offset] = static_cast<uint8_t>(c.groups);
     EXPECT_EQ(BlockCount(image), c.blocks);
   }
+}
+
+TEST(PercentTest, IsTheNearestWholePercent) {
+  EXPECT_EQ(Percent(1, 3), 33);
+  EXPECT_EQ(Percent(2, 3), 67);
+  EXPECT_EQ(Percent(3, 3), 100);
+  EXPECT_EQ(Percent(1, 8), 13);  // 12.5, half up
+}
+
+TEST(BlocksToStoreTest, EveryBlockWithoutTheRadiosMemoryElseOnlyThoseThatDiffer) {
+  const RadioImage image = MakeImage(120, 1, 40);
+  std::vector<int> all(63);
+  for (int b = 0; b < 63; ++b) all[static_cast<size_t>(b)] = b;
+  EXPECT_EQ(BlocksToStore(image, nullptr), all);
+
+  RadioMemory held;
+  std::copy_n(image.Bytes().begin(), kMemorySize, held.bytes.begin());
+  held.blocks = 63;
+  EXPECT_EQ(BlocksToStore(image, &held), std::vector<int>{});
+  held.bytes[31] ^= 1;    // the last byte of block 0
+  held.bytes[1000] ^= 1;  // in block 31
+  held.bytes[63 * 32] ^= 1;  // past the image: no block of it
+  EXPECT_EQ(BlocksToStore(image, &held), (std::vector<int>{0, 31}));
+  held.blocks = 60;  // the read did not reach the last three
+  EXPECT_EQ(BlocksToStore(image, &held), (std::vector<int>{0, 31, 60, 61, 62}));
 }
 
 class RadioTransferTest : public ::testing::Test {
@@ -213,6 +239,18 @@ TEST_F(RadioTransferTest, ProgrammingStoresEveryBlockInOrder) {
   EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, link_.radio.Memory().begin()));
   EXPECT_EQ(progress_.back(), 100);
   EXPECT_EQ(link_.radio.Controls().back(), 0x00);
+}
+
+TEST_F(RadioTransferTest, WithoutBackupsEveryBlockIsStoredThenEveryBlockReadBack) {
+  const RadioImage image = MakeImage(1, 1, 41);
+  RadioHolds(image);  // what the radio holds is not looked at
+  Open();
+  transfer_.ProgramImage(image, Record());
+  EXPECT_EQ(transfer_.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(link_.radio.Controls(), (Bytes{0x04, 0x60, 0x60, 0x60, 0x40, 0x40, 0x40, 0x00}));
+  EXPECT_EQ(progress_, (std::vector<int>{17, 33, 50, 67, 83, 100}));
+  EXPECT_EQ(transfer_.BlocksWritten(), 3);
 }
 
 // The fix: a block number the radio never took must not let it store (or
@@ -406,6 +444,246 @@ TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButBy
     EXPECT_NE(Block(image.Bytes(), 4), Block(source.Bytes(), 4));
     EXPECT_FALSE(image.ComputeChecksum(false));
   }
+}
+
+// ---- With backups on ------------------------------------------------------
+
+// Backups kept in the test: what each one held, under a path of its own.
+struct KeptBackup {
+  std::string what;  // "read", "before-program" or "memory"
+  Bytes bytes;
+};
+
+class SafeTransferTest : public ::testing::Test {
+ protected:
+  LinkBackups Backups(int prepare_error = 0, int save_error = 0) {
+    LinkBackups backups{.state = LinkBackups::State::kOn, .folder = "/backups"};
+    backups.prepare = [prepare_error] { return prepare_error; };
+    backups.save_image = [this, save_error](BackupKind kind, const RadioImage& image, std::string& path) {
+      if (save_error != 0) return save_error;
+      const auto bytes = image.Bytes().first(image.TotalSize());
+      kept_.push_back({kind == BackupKind::kRead ? "read" : "before-program", {bytes.begin(), bytes.end()}});
+      path = "/backups/" + std::to_string(kept_.size()) + ".DAT";
+      return 0;
+    };
+    backups.save_memory = [this, save_error](std::span<const uint8_t> memory, std::string& path) {
+      if (save_error != 0) return save_error;
+      kept_.push_back({"memory", {memory.begin(), memory.end()}});
+      path = "/backups/" + std::to_string(kept_.size()) + ".BIN";
+      return 0;
+    };
+    return backups;
+  }
+  void RadioHolds(const RadioImage& image) {
+    std::copy_n(image.Bytes().begin(), link_.radio.Memory().size(), link_.radio.Memory().begin());
+  }
+  Bytes Memory() const { return {link_.radio.Memory().begin(), link_.radio.Memory().end()}; }
+  // Opens the link and programs image, with the progress kept.
+  void Program(RadioTransfer& transfer, const RadioImage& image) {
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    ASSERT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    transfer.ProgramImage(image, [this](int percent) { progress_.push_back(percent); });
+  }
+  // Store and fetch controls after the access was opened.
+  std::vector<uint8_t> BlockControls() const {
+    std::vector<uint8_t> controls;
+    for (uint8_t control : link_.radio.Controls()) {
+      if (control == 0x40 || control == 0x60) controls.push_back(control);
+    }
+    return controls;
+  }
+
+  SimulatedLink link_;
+  std::vector<KeptBackup> kept_;
+  std::vector<int> progress_;
+};
+
+TEST_F(SafeTransferTest, AOneFieldEditIsKeptReadStoredAndReadBackAsTheBlocksThatDiffer) {
+  const RadioImage held = MakeImage(120, 1, 50);
+  RadioHolds(held);
+  const Bytes before = Memory();
+  RadioImage image = held;
+  image[0] ^= 0x01;           // the date
+  image[33 * 32 + 4] ^= 0x10;  // one field in block 33
+  image.ComputeChecksum(true);
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  ASSERT_EQ(kept_.size(), 1u);
+  EXPECT_EQ(kept_[0].what, "before-program");
+  EXPECT_EQ(kept_[0].bytes, Bytes(before.begin(), before.begin() + static_cast<long>(held.TotalSize())));
+  EXPECT_EQ(transfer.BackupPath(), "/backups/1.DAT");
+  EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 33, 62}));
+  Bytes controls(63, 0x40);  // the radio's memory, then the stores, then the read-back
+  for (const uint8_t control : {0x60, 0x60, 0x60, 0x40, 0x40, 0x40}) controls.push_back(control);
+  EXPECT_EQ(BlockControls(), controls);
+  EXPECT_EQ(link_.radio.Controls().back(), 0x00);
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, link_.radio.Memory().begin()));
+  EXPECT_EQ(transfer.BlocksWritten(), 3);
+  ASSERT_EQ(progress_.size(), 63u + 6u);
+  EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end())) << "the figure never goes back";
+  EXPECT_EQ(progress_.back(), 100);
+}
+
+// Blank, erased, or counts no image can have: the whole memory is kept raw,
+// and every block differs from it.
+TEST_F(SafeTransferTest, ARadioThatHoldsNoImageIsKeptAsAllItsMemory) {
+  for (const uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    SimulatedLink link;
+    std::fill(link.radio.Memory().begin(), link.radio.Memory().end(), fill);
+    kept_.clear();
+    RadioTransfer transfer(link.driver, Backups());
+    const RadioImage image = MakeImage(120, 1, 51);
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(image, [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    ASSERT_EQ(kept_.size(), 1u);
+    EXPECT_EQ(kept_[0].what, "memory");
+    EXPECT_EQ(kept_[0].bytes, Bytes(kMemorySize, fill)) << "all 64 blocks, 2048 bytes";
+    EXPECT_EQ(transfer.BackupPath(), "/backups/1.BIN");
+    EXPECT_EQ(link.radio.StoredBlocks().size(), 63u);
+  }
+}
+
+TEST_F(SafeTransferTest, AnImageTheRadioHoldsAlreadyIsStoredNowhereAndTheRunCompletes) {
+  const RadioImage image = MakeImage(1, 1, 52);
+  RadioHolds(image);
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_TRUE(link_.radio.StoredBlocks().empty());
+  EXPECT_EQ(BlockControls(), (Bytes{0x40, 0x40, 0x40}));
+  EXPECT_EQ(transfer.BlocksWritten(), 0);
+  EXPECT_EQ(progress_.back(), 100);
+}
+
+TEST_F(SafeTransferTest, ARadioWithASmallerImageGetsTheBlocksItsReadDidNotReach) {
+  const RadioImage held = MakeImage(1, 1, 53);  // 3 blocks
+  RadioHolds(held);
+  RadioImage image = MakeImage(7, 1, 54);  // 6 blocks
+  std::copy_n(held.Bytes().begin() + 64, 32, image.Bytes().begin() + 64);  // block 2 as the radio has it
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(BlockControls().size(), 3u + 2u * 5u);
+  EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 1, 3, 4, 5}));
+}
+
+// Nothing is stored unless what the radio held is safe first.
+TEST_F(SafeTransferTest, AReadOrABackupThatFailsStopsTheRunBeforeAnythingIsStored) {
+  {
+    SCOPED_TRACE("the read");
+    SimulatedLink link;
+    RadioTransfer transfer(link.driver, Backups());
+    link.radio.AddFault(*ParseFault("lost-reply,frames=data-read,block=4,times=forever"));
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(MakeImage(120, 1, 55), [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, FailureCause::kNoReply);
+    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBackupRead);
+    EXPECT_EQ(transfer.Failure().step.block, 5);
+    EXPECT_TRUE(kept_.empty());
+    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+  }
+  {
+    SCOPED_TRACE("the backup");
+    SimulatedLink link;
+    RadioTransfer transfer(link.driver, Backups(0, ENOSPC));
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(MakeImage(120, 1, 56), [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, FailureCause::kBackupNotWritten);
+    EXPECT_EQ(transfer.Failure().code, ENOSPC);
+    EXPECT_EQ(transfer.Failure().path, "/backups");
+    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+  }
+}
+
+TEST_F(SafeTransferTest, TheReadBackFindsTheFirstByteTheRadioGotWrong) {
+  RadioHolds(MakeImage(120, 1, 57));
+  const RadioImage image = MakeImage(120, 1, 58);
+  link_.radio.AddFault(*ParseFault("wrong-store,block=20,byte=17"));
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+  const LinkFailure& failure = transfer.Failure();
+  EXPECT_EQ(failure.cause, FailureCause::kMemoryDiffers);
+  EXPECT_EQ(failure.code, 20 * 32 + 17);
+  EXPECT_EQ(failure.step.kind, LinkStep::Kind::kVerify);
+  EXPECT_EQ(failure.step.block, 21);
+  EXPECT_EQ(failure.path, "/backups/1.DAT") << "the backup that holds the old contents";
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u) << "every block was stored before the read-back";
+  EXPECT_EQ(transfer.BlocksWritten(), 0);
+}
+
+TEST_F(SafeTransferTest, AReadBackThatDoesNotComeFailsAtItsBlock) {
+  const RadioImage image = MakeImage(120, 1, 59);
+  // Backups off: the radio's memory is not read first, so every data read is a read-back.
+  link_.radio.AddFault(*ParseFault("lost-reply,frames=data-read,block=5,times=forever"));
+  RadioTransfer transfer(link_.driver);
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(transfer.Failure().cause, FailureCause::kNoReply);
+  EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kVerify);
+  EXPECT_EQ(transfer.Failure().step.block, 6);
+  EXPECT_EQ(transfer.Failure().step.blocks, 63);
+}
+
+TEST_F(SafeTransferTest, AReadIsKeptAsItCameAndABackupThatFailsLeavesTheReadStanding) {
+  const RadioImage held = MakeImage(3, 2, 60);
+  RadioHolds(held);
+  for (const int save_error : {0, EACCES}) {
+    SCOPED_TRACE(save_error);
+    kept_.clear();
+    RadioTransfer transfer(link_.driver, Backups(0, save_error));
+    RadioImage image;
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ReadImage(image, [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    const auto size = static_cast<long>(held.TotalSize());
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + size, held.Bytes().begin()));
+    EXPECT_EQ(transfer.BackupError(), save_error);
+    if (save_error == 0) {
+      ASSERT_EQ(kept_.size(), 1u);
+      EXPECT_EQ(kept_[0].what, "read");
+      EXPECT_EQ(kept_[0].bytes, Bytes(held.Bytes().begin(), held.Bytes().begin() + size));
+      EXPECT_EQ(transfer.BackupPath(), "/backups/1.DAT");
+    } else {
+      EXPECT_TRUE(kept_.empty());
+      EXPECT_EQ(transfer.BackupPath(), "");
+    }
+  }
+  // What is no image is not kept as one.
+  SimulatedLink blank;
+  kept_.clear();
+  RadioTransfer transfer(blank.driver, Backups());
+  RadioImage image;
+  transfer.OpenLink(1, kDefaultAccessPattern);
+  transfer.ReadImage(image, [](int) {});
+  EXPECT_EQ(transfer.Failure().cause, FailureCause::kNoRadioData);
+  EXPECT_TRUE(kept_.empty());
+}
+
+TEST_F(SafeTransferTest, BackupsThatCannotBeWrittenFailTheRunBeforeThePortOpens) {
+  struct Case {
+    LinkBackups backups;
+    FailureCause cause;
+    int code;
+  };
+  const std::vector<Case> cases{{{}, FailureCause::kNone, 0},
+                                {Backups(), FailureCause::kNone, 0},
+                                {Backups(EROFS), FailureCause::kBackupFolderNotWritable, EROFS},
+                                {{.state = LinkBackups::State::kNoFolder}, FailureCause::kNoBackupFolder, 0}};
+  for (const Case& c : cases) {
+    RadioTransfer transfer(link_.driver, c.backups);
+    transfer.PrepareBackups();
+    EXPECT_EQ(transfer.Failure().cause, c.cause);
+    EXPECT_EQ(transfer.Failure().code, c.code);
+    EXPECT_EQ(transfer.LinkAbort(), c.cause == FailureCause::kNone ? link_abort::kNone : link_abort::kLinkFailure);
+  }
+  EXPECT_TRUE(link_.ports.Opened().empty());
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ constexpr int kFileNameFieldColumn = 10;
 constexpr std::string_view kSampleFileName = "RADIO001.DAT";  // as the file list shows names
 constexpr size_t kFileNameFieldWidth = 40;                     // a name as long as it can be typed
 
+// Where backups go for a user of a typical name, and one of them.
+constexpr std::string_view kSampleBackupFolder = "/home/technician/.local/state/pelkova/backups";
+constexpr std::string_view kSampleBackup =
+    "/home/technician/.local/state/pelkova/backups/20261225-133212-2-before-program.DAT";
+
 constexpr int kConnecting = 100;
 constexpr int kReading = 101;
 constexpr int kProgramming = 102;
@@ -176,7 +181,8 @@ std::vector<int> ConfigSaveErrors() {
 
 // The causes and steps of a failed link run.
 std::vector<int> LinkFailureMessages() {
-  std::vector<int> messages{kAccessExampleMessage};
+  std::vector<int> messages{kAccessExampleMessage, kNoBackupMessage, kBackupSettingMessage, kNothingWrittenMessage,
+                            kOldContentsMessage};
   for (int n : kFailureCauseMessages) {
     if (n != 0) messages.push_back(n);
   }
@@ -209,7 +215,8 @@ std::map<int, Kind> Catalogue() {
   // Questions, entry errors and the radio link.
   for (int n : {73, 108, 109, kInvalidToneCodeMessage, kInvalidFrequencyMessage, kClearFrequenciesQuestion,
                 kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage, kTooManyGroupsMessage, 151,
-                kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone}) {
+                kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone,
+                kBlocksWrittenMessage, kBackupMessage}) {
     resident(n);
   }
   for (int n : LinkFailureMessages()) resident(n);
@@ -345,6 +352,7 @@ class MessageCatalogueTest : public ::testing::Test {
         failure.code = failure.cause == FailureCause::kPortNotOpened ? EACCES : 17;
         failure.port = 4;
         failure.device = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        failure.path = failure.cause == FailureCause::kMemoryDiffers ? std::string(kSampleBackup) : kSampleBackupFolder;
         texts.push_back(LinkFailureText(failure, store_, kLinkColumns));
       }
     }
@@ -582,6 +590,8 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   // Saved work in a backups folder under a long home directory.
   const std::string saved_work_path =
       LiteralRows("/home/technician/.local/state/pelkova/backups/PELKOVA.SAV", static_cast<size_t>(box_columns));
+  const std::string backup(kSampleBackup);
+  constexpr size_t link_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
 
   // Each alone within the box's limit, each line within its text area.
   std::vector<int> boxes = {35, 71, 73, 74, 108, 109, 110, 111, 112, kInvalidToneCodeMessage,
@@ -599,7 +609,8 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
 
   // Texts that follow another one in the window start on a line of their own.
   std::vector<int> following{kReading,     kProgramming,          kProgress,    kReadDone,
-                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage};
+                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage,
+                             kBlocksWrittenMessage, kBackupMessage};
   for (int n : LinkFailureMessages()) following.push_back(n);
   for (int n : following) {
     EXPECT_TRUE(Text(n).starts_with(kLineEnd)) << "message " << n;
@@ -623,6 +634,13 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
       text(kConnecting) + text(kProgramming) + text(kProgress) + "\r100%" + text(kProgramDone) + continue_prompt,
       text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + continue_prompt,
       text(kConnecting) + text(kImageTooLargeMessage) + continue_prompt,
+      text(kConnecting) + text(kProgramming) + text(kProgress) + "\r100%" + text(kProgramDone) +
+          text(kBlocksWrittenMessage) + "63 of 63." + text(kBackupMessage) + LiteralRows(backup, link_columns) +
+          continue_prompt,
+      text(kConnecting) + text(kReading) + text(kProgress) + "\r100%" + text(kReadDone) + text(kBackupMessage) +
+          LiteralRows(backup, link_columns) + continue_prompt,
+      text(kConnecting) + text(kReading) + text(kProgress) + "\r100%" + text(kReadDone) +
+          BackupFailureText(std::string(kSampleBackupFolder), EACCES, store_, link_columns) + continue_prompt,
   };
   for (const std::string& cause : LinkFailureTexts()) {
     shown.push_back(text(kConnecting) + text(kReading) + text(kProgress) + "\r 33%" + text(kLinkFailure) + cause +

@@ -1,5 +1,7 @@
 #include "platform/date_time.h"
 
+#include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/files/dos_path.h"
@@ -87,6 +89,13 @@ void UnpackDate(uint16_t date, DateTimeRecord& r) {
   r.day = date & 31;
   r.month = (date >> 5) & 15;
   r.years = date >> 9;
+}
+
+std::string FileTimeStamp(const DosDateTime& now) {
+  std::array<char, 32> stamp;
+  std::snprintf(stamp.data(), stamp.size(), "%04u%02u%02u-%02u%02u%02u", unsigned{now.year}, unsigned{now.month},
+                unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute}, unsigned{now.second});
+  return stamp.data();
 }
 
 }  // namespace pelkova

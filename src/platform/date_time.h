@@ -31,6 +31,8 @@ std::string FormatDate(const DateTimeRecord& record, bool long_form);
 // any other text. The short year stands for 1980 to 2079.
 bool ReadShortDate(std::string_view text, DateTimeRecord& record);
 uint16_t PackDate(const DateTimeRecord& record);
+// "YYYYMMDD-HHMMSS": the time a file was made, in its name, so that names sort by it.
+std::string FileTimeStamp(const DosDateTime& now);
 void UnpackDate(uint16_t date, DateTimeRecord& record);
 
 }  // namespace pelkova

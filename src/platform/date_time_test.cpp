@@ -46,6 +46,12 @@ TEST(DateTimeTest, TwoDigitsAndTime) {
   EXPECT_EQ(FormatTime(r), "09:05:30");
 }
 
+TEST(DateTimeTest, AFileTimeStampSortsAsTheTimeDoes) {
+  EXPECT_EQ(FileTimeStamp({2026, 3, 9, 7, 5, 4, 99}), "20260309-070504");
+  EXPECT_EQ(FileTimeStamp({2026, 12, 31, 23, 59, 59, 0}), "20261231-235959");
+  EXPECT_LT(FileTimeStamp({2026, 3, 9, 23, 59, 59, 0}), FileTimeStamp({2026, 3, 10, 0, 0, 0, 0}));
+}
+
 TEST(DateTimeTest, HostYearsMapOntoTheCentury) {
   for (const auto& [year, years] : {std::pair{1980, 0}, {1999, 19}, {2000, 20}, {2005, 25}, {2079, 99}, {2080, 0}}) {
     DosDateTime now;

@@ -121,7 +121,7 @@ void Program::Run() {
   Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
                        working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
                        [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_.path});
+                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_});
   try {
     workspace.RunMainScreen();
   } catch (const HostShutdown&) {

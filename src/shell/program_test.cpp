@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -263,12 +264,15 @@ TEST_F(ProgramTest, AltXAlsoStops) {
   EXPECT_EQ(console_.KeysLeft(), 0u);
 }
 
-// The settings come from the host alone: an access pattern is taken, so the
-// run opens COM1 where the host's PELKOVA_COM1 points, and the link window names it.
-TEST_F(ProgramTest, TheLinkTakesTheAccessPatternAndThePortsFromTheHost) {
+// The settings come from the host alone: an access pattern is taken, the
+// backups folder is made where the host's PELKOVA_BACKUPS points, so the run
+// opens COM1 where PELKOVA_COM1 points, and the link window names it.
+TEST_F(ProgramTest, TheLinkTakesTheAccessPatternTheBackupsAndThePortsFromTheHost) {
   LoadTexts();
+  const std::string backups = messages_.Directory().Join("backups");
   const std::map<std::string, std::string> settings = {{"PELKOVA_ACCESS", "0123456789AB"},
-                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"}};
+                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"},
+                                                       {"PELKOVA_BACKUPS", backups}};
   Program program(Host{console_, clock_, files_,
                        [&settings](const char* name) -> const char* {
                          const auto found = settings.find(name);
@@ -301,6 +305,7 @@ TEST_F(ProgramTest, TheLinkTakesTheAccessPatternAndThePortsFromTheHost) {
   });
   program.Run();
   EXPECT_TRUE(device_named);
+  EXPECT_TRUE(std::filesystem::is_directory(backups));
 }
 
 TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {

@@ -8,6 +8,7 @@
 #include "files/saved_work_offer.h"
 #include "forms/field_enabled.h"
 #include "print/channel_report.h"
+#include "shell/radio_backups.h"
 #include "shell/main_screen.h"
 #include "shell/top_line.h"
 #include "shell/version.h"
@@ -60,7 +61,8 @@ Workspace::Workspace(const WorkspaceParts& parts)
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
-            parts.serial, parts.image, parts.clock, parts.access) {}
+            parts.serial, parts.image, parts.clock, parts.access,
+            BackupsIn(parts.backups, parts.clock, parts.edit.FieldMask)) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;
@@ -164,7 +166,7 @@ void Workspace::RunMainScreen() {
   DrawMainScreen(parts_.windows, parts_.messages, parts_.set);
   const bool recovered = OfferSavedWork(
       {boxes_, parts_.status, parts_.messages, parts_.files, data_files_, *parts_.set.message_box},
-      parts_.backups_folder);
+      parts_.backups.path);
   if (recovered) AfterLoad();
   screen_.RunParameterScreen(recovered);
   parts_.windows.PopCursor();

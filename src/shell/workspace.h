@@ -14,6 +14,7 @@
 #include "channels/frequency_plan.h"
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
+#include "platform/files/backups_folder.h"
 #include "files/data_file_dialog.h"
 #include "files/file_selector.h"
 #include "forms/field_input.h"
@@ -71,7 +72,7 @@ struct WorkspaceParts {
   const DateTimeRecord& today;
   const Clock& clock;
   AccessSetting access;
-  const std::string& backups_folder;  // where saved work may lie besides the current directory
+  const BackupsFolder& backups;  // radio backups, and where saved work may lie besides the current directory
 };
 
 class Workspace {

@@ -5,7 +5,11 @@
 // pattern and a radio that is or goes silent end in the link failure
 // message with its cause, and the program goes on as before. PELKOVA_TRACE
 // gets a trace of every run; a second program on a port the first holds is
-// refused and told which holds it.
+// refused and told which holds it. Every read is kept in the backups folder,
+// and so is the radio's memory before every program run, which writes only
+// the blocks that differ from it and reads them back; a radio that stores a
+// wrong byte fails the read-back, and a backups folder that cannot be
+// written stops the run.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,6 +76,13 @@ constexpr std::string_view kNoRadioData = "The radio holds no valid radio data";
 constexpr std::string_view kFreshImageHint = "F4 then F5";                         // 210
 constexpr std::string_view kCheckTheCable = "Check the cable";                     // 204
 constexpr std::string_view kFileName = "File name";
+constexpr std::string_view kBlocksWritten = "Blocks written and verified: ";   // 848
+constexpr std::string_view kBackupLine = "Backup:";                           // 849
+constexpr std::string_view kMemoryDiffers = "The radio's memory differs from the data sent";  // 844
+constexpr std::string_view kOldContents = "The backup of what it held before:";           // 845
+constexpr std::string_view kNoBackup = "No backup: cannot write in the backups folder";  // 841
+constexpr std::string_view kBackupSetting = "Set PELKOVA_BACKUPS to a folder you may";   // 842
+constexpr size_t kLinkColumns = 46;  // the link window's text area
 
 // Places on the screen: the value columns of the front page (page 0, left)
 // and of page 1 (General timing, right), and the channel table's rows.
@@ -170,6 +182,32 @@ std::string ChecksumDigits(const RadioImage& image) {
 
 uint16_t Today() { return PackDate(RecordOf(SystemClock().Now())); }
 
+// The blocks of an image of T bytes in which two memories differ.
+std::vector<int> DifferingBlocks(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t total) {
+  std::vector<int> blocks;
+  for (size_t block = 0; block * 32 < total; ++block) {
+    if (!std::equal(a.begin() + static_cast<long>(block * 32), a.begin() + static_cast<long>(block * 32 + 32),
+                    b.begin() + static_cast<long>(block * 32))) {
+      blocks.push_back(static_cast<int>(block));
+    }
+  }
+  return blocks;
+}
+
+// The files of a folder, by name; none when it does not exist.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<uint8_t> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Sets or clears a variable of this process for the programs it starts,
 // and puts it back as it was.
 class ScopedVariable {
@@ -207,7 +245,8 @@ class RadioLinkTest : public ::testing::Test {
   // a pseudo-terminal of its own, accepting kAccess unless the options name
   // another pattern; the two settings it announces are kept for the program.
   void StartRadio(const std::vector<uint8_t>& memory, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--save", radio_files_.Join("saved.bin")};
+    std::vector<std::string> command = {kSimulator, "--access", kAccess, "--save", radio_files_.Join("saved.bin"),
+                                        "--stores", radio_files_.Join("stores.txt")};
     if (!memory.empty()) {
       radio_files_.WriteFile("memory.bin", memory);
       command.insert(command.end(), {"--memory", radio_files_.Join("memory.bin")});
@@ -231,10 +270,42 @@ class RadioLinkTest : public ::testing::Test {
     EXPECT_EQ(radio_->Stop(SIGTERM), 0);
     return radio_files_.ReadFile("saved.bin");
   }
+  // The blocks the radio stored, in order; after StopRadio.
+  std::vector<int> StoredBlocks() const {
+    std::ifstream in(radio_files_.Join("stores.txt"));
+    std::vector<int> blocks;
+    for (int block = 0; in >> block;) blocks.push_back(block);
+    return blocks;
+  }
 
-  void StartProgram(const Environment& environment) {
+  // Backups go to a folder of the test's own unless the environment names another.
+  void StartProgram(Environment environment) {
+    if (std::none_of(environment.begin(), environment.end(),
+                     [](const auto& setting) { return setting.first == "PELKOVA_BACKUPS"; })) {
+      environment.emplace_back("PELKOVA_BACKUPS", BackupsFolder().string());
+    }
     program_.emplace(kProgram, ProgramSession::Options{{}, environment});
     ASSERT_TRUE(program_->Started()) << program_->Error();
+  }
+  fs::path BackupsFolder() const { return backup_files_.Path() / "backups"; }
+  // The backup whose name ends so; empty when there is none or more than one.
+  fs::path Backup(std::string_view ending) const {
+    fs::path found;
+    for (const std::string& name : FilesIn(BackupsFolder())) {
+      if (!name.ends_with(ending)) continue;
+      if (!found.empty()) return {};
+      found = BackupsFolder() / name;
+    }
+    return found;
+  }
+  // The link window shows path on rows of its own.
+  bool ShowsPath(const fs::path& path) {
+    const std::string text = path.string();
+    const std::string screen = Session().Capture();
+    for (size_t at = 0; at < text.size(); at += kLinkColumns) {
+      if (screen.find(text.substr(at, kLinkColumns)) == std::string::npos) return false;
+    }
+    return true;
   }
   void StartProgramOnRadio() { StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}}); }
 
@@ -292,6 +363,7 @@ class RadioLinkTest : public ::testing::Test {
   }
 
   // Declared in this order so that the program ends before the radio does.
+  TempDirectory backup_files_;
   TempDirectory radio_files_;
   std::optional<ChildProcess> radio_;
   std::string device_;
@@ -385,6 +457,153 @@ TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {
   RadioImage in_radio;
   std::copy(programmed.begin(), programmed.end(), in_radio.Bytes().begin());
   EXPECT_TRUE(in_radio.ComputeChecksum(false)) << "the radio holds a right checksum";
+}
+
+// What the radio held is kept before the run, byte for byte; only the
+// blocks that differ from it are stored, and each one is read back.
+TEST_F(RadioLinkTest, F5KeepsTheRadiosMemoryWritesOnlyTheBlocksThatDifferAndReadsThemBack) {
+  const RadioImage known = KnownImage();
+  const size_t total = known.TotalSize();
+  const std::vector<uint8_t> memory = RadioMemory(known);
+  const std::vector<uint8_t> radio_image(memory.begin(), memory.begin() + static_cast<long>(total));
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  const fs::path read = Backup("-read.DAT");
+  ASSERT_FALSE(read.empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
+  EXPECT_TRUE(Shows(kBackupLine)) << Screen();
+  EXPECT_TRUE(ShowsPath(read)) << Screen();
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+
+  Session().SendKeys({"F5"});
+  ASSERT_TRUE(Shows(kProgramDone)) << Screen();
+  const fs::path before = Backup("-before-program.DAT");
+  ASSERT_FALSE(before.empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
+  EXPECT_TRUE(ShowsPath(before)) << Screen();
+  const std::string screen = Session().Capture();
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(program_->Quit()) << "programmed: nothing unsaved";
+
+  const std::vector<uint8_t> programmed = StopRadio();
+  const std::vector<int> differing = DifferingBlocks(memory, programmed, total);
+  EXPECT_EQ(StoredBlocks(), differing);
+  EXPECT_EQ(differing, (std::vector<int>{0, 4})) << "the date and radio ID, and the checksum";
+  EXPECT_NE(screen.find(std::string(kBlocksWritten) + "2 of 5."), std::string::npos) << screen;
+  for (const fs::path& backup : {read, before}) {
+    SCOPED_TRACE(backup.string());
+    const std::vector<uint8_t> file = ReadWhole(backup);
+    ASSERT_EQ(file.size(), kDataFileImageOffset + total);
+    const std::vector<uint8_t> image(file.begin() + kDataFileImageOffset, file.end());
+    EXPECT_TRUE(image == radio_image) << Differences(image, radio_image);
+  }
+}
+
+TEST_F(RadioLinkTest, ARadioThatStoresAWrongByteFailsTheReadBackAndTheEditStaysUnsaved) {
+  const std::vector<uint8_t> memory = RadioMemory(KnownImage());
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory, {"--fault", "wrong-store,block=0,byte=2"}));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+
+  Session().SendKeys({"F5"});
+  ASSERT_TRUE(Shows(kMemoryDiffers)) << Screen();
+  const std::string screen = Session().Capture();
+  EXPECT_NE(screen.find(kLinkFailed), std::string::npos) << screen;
+  EXPECT_NE(screen.find("at byte 2 (block 1)."), std::string::npos) << screen;
+  EXPECT_NE(screen.find(kOldContents), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kProgramDone), std::string::npos) << screen;
+  const fs::path before = Backup("-before-program.DAT");
+  ASSERT_FALSE(before.empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
+  EXPECT_TRUE(ShowsPath(before)) << screen;
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(ShowsAt(kRadioIdRow, kLeftValueColumn, std::to_string(kEditedRadioId) + " ")) << Screen();
+  EXPECT_TRUE(program_->Quit(true)) << "the image was not programmed: the edit is still unsaved";
+
+  const std::vector<uint8_t> programmed = StopRadio();
+  EXPECT_EQ(programmed[2], static_cast<uint8_t>(~(kEditedRadioId >> 8))) << "the byte the radio got wrong";
+  const std::vector<uint8_t> file = ReadWhole(before);
+  EXPECT_TRUE(std::equal(file.begin() + kDataFileImageOffset, file.end(), memory.begin()))
+      << "the backup holds what the radio held before";
+}
+
+// Values no screen would let the user enter come in as they are, and the
+// backup is made before any editor or display sees them.
+TEST_F(RadioLinkTest, AReadBackupIsTheRadiosMemoryEvenWhenItHoldsValuesOutOfRange) {
+  RadioImage odd = KnownImage();
+  odd[kPttLeadInOffset] = 0xFF;
+  odd[kStatusDelayOffset] = 0xFF;
+  odd[kShortTimes29] = 0xFF;
+  odd[odd.GroupOffset(0) + group::kEncoderFirstTone.offset] = 0;
+  odd[odd.ChannelOffset(1) + channel::kDefaultStatus.offset] = 0xF0;
+  odd.ComputeChecksum(true);
+  const std::vector<uint8_t> memory = RadioMemory(odd);
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  Session().SendKeys({"PgDn"});  // the values pass the screens
+  Session().SendKeys({"PgUp"});
+
+  const fs::path read = Backup("-read.DAT");
+  ASSERT_FALSE(read.empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
+  const std::vector<uint8_t> file = ReadWhole(read);
+  const std::vector<uint8_t> radio_image(memory.begin(), memory.begin() + static_cast<long>(odd.TotalSize()));
+  ASSERT_EQ(file.size(), kDataFileImageOffset + odd.TotalSize());
+  const std::vector<uint8_t> image(file.begin() + kDataFileImageOffset, file.end());
+  EXPECT_TRUE(image == radio_image) << Differences(image, radio_image);
+  EXPECT_TRUE(program_->Quit());
+}
+
+// Not even root can make a folder below a file: the failure is the system's.
+TEST_F(RadioLinkTest, ABackupsFolderThatCannotBeWrittenStopsBothRunsAndTheRadioKeepsItsMemory) {
+  const std::vector<uint8_t> memory = RadioMemory(KnownImage());
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  backup_files_.WriteFile("in-the-way", {0});
+  const std::string folder = backup_files_.Join("in-the-way/backups");
+  ASSERT_NO_FATAL_FAILURE(StartProgram(
+      {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_BACKUPS", folder}}));
+  for (const std::string key : {"F6", "F5"}) {
+    SCOPED_TRACE(key);
+    Session().SendKeys({key});
+    ASSERT_TRUE(Shows(kLinkFailed, 10s)) << Screen();
+    ASSERT_TRUE(Shows(kBackupSetting)) << Screen();
+    const std::string screen = Session().Capture();
+    EXPECT_NE(screen.find(kNoBackup), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Not a directory."), std::string::npos) << screen;
+    EXPECT_TRUE(ShowsPath(folder)) << screen;
+    EXPECT_EQ(screen.find(kReading), std::string::npos) << "no run started: " << screen;
+    EXPECT_EQ(screen.find(kProgramming), std::string::npos) << "no run started: " << screen;
+    ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  }
+  EXPECT_TRUE(program_->Quit());
+  EXPECT_EQ(StopRadio(), memory);
+  EXPECT_TRUE(StoredBlocks().empty());
+}
+
+TEST_F(RadioLinkTest, WithBackupsOffEveryBlockIsWrittenAndReadBackAndNothingIsKept) {
+  const std::vector<uint8_t> memory = RadioMemory(KnownImage());
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgram({{"PELKOVA_COM1", device_},
+                                        {"PELKOVA_ACCESS", announced_access_},
+                                        {"PELKOVA_BACKUPS", "off"},
+                                        {"HOME", backup_files_.Path().string()},
+                                        {"XDG_STATE_HOME", backup_files_.Join("state")}}));
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  EXPECT_EQ(Session().Capture().find(kBackupLine), std::string::npos) << Screen();
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+  Session().SendKeys({"F5"});
+  ASSERT_TRUE(Shows(kProgramDone)) << Screen();
+  const std::string screen = Session().Capture();
+  EXPECT_NE(screen.find(std::string(kBlocksWritten) + "5 of 5."), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kBackupLine), std::string::npos) << screen;
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  EXPECT_TRUE(program_->Quit());
+  StopRadio();
+  EXPECT_EQ(StoredBlocks(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(FilesIn(backup_files_.Path()).empty()) << "no folder for backups was made";
 }
 
 TEST_F(RadioLinkTest, F6AsksBeforeItDiscardsUnsavedChanges) {
@@ -658,9 +877,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SilentRadio", FailureCase::Device::kRadio, kAccess, {"--fault", "lost-reply,times=forever"},
                     {"The radio did not answer.", std::string(kCheckTheCable),
                      "Failed at: identification of the radio."}},
+        // F6 fails at its first block, F5 at the first block of the backup read.
         FailureCase{"RadioSilentAfterTheAccessCheck", FailureCase::Device::kRadio, kAccess,
                     {"--fault", "lost-reply,frames=block-number,times=forever"},
-                    {"The radio stopped answering", "Failed at: block 1"}},
+                    {"The radio stopped answering", "Failed at: ", "block 1."}},
         FailureCase{"RadioHangsUpDuringTheRead", FailureCase::Device::kRadio, kAccess,
                     {"--fault", "hang-up,frames=data-read,block=1"}, {}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });

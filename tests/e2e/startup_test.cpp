@@ -160,7 +160,8 @@ TEST(StartupPlainTest, VersionAndHelp) {
   EXPECT_EQ(version, "pelkova 2.01\n");
   const auto [help_status, help] = RunPlain(kProgram + " --help");
   EXPECT_EQ(help_status, 0);
-  for (const char* expected : {"/CONTROL=", "PELKOVA_COM1", "PELKOVA_ACCESS", "PELKOVA_TRACE", "PELKOVA_LPT1", "2.01"}) {
+  for (const char* expected :
+       {"/CONTROL=", "PELKOVA_COM1", "PELKOVA_ACCESS", "PELKOVA_TRACE", "PELKOVA_BACKUPS", "PELKOVA_LPT1", "2.01"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
 }

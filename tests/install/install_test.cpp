@@ -173,7 +173,10 @@ TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
     const char* replies;
   };
   const Case cases[] = {
-      {"pelkova ", "--help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova ", "show export import diff report --help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova di", "diff"},
+      {"pelkova export --", "--output --csv --help --quiet"},
+      {"pelkova show b", "b.hlp"},
       {"pelkova --v", "--version"},
       {"pelkova /con", "/CONTROL=E /CONTROL=C"},
       // Readline replaces only what follows the "=".

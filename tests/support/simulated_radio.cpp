@@ -25,13 +25,14 @@ constexpr int kBadAddress = 2;
 constexpr int kAccessDenied = 3;
 
 constexpr uint8_t kActionDone = 0x80;
+constexpr uint8_t kStoreControl = 0x60;
 
 struct Named {
   std::string_view name;
   int value;
 };
 
-constexpr std::array<Named, 7> kFaultNames{{
+constexpr std::array<Named, 8> kFaultNames{{
     {"lost-reply", static_cast<int>(FaultKind::kLostReply)},
     {"error-reply", static_cast<int>(FaultKind::kErrorReply)},
     {"lost-byte", static_cast<int>(FaultKind::kLostDataByte)},
@@ -39,6 +40,7 @@ constexpr std::array<Named, 7> kFaultNames{{
     {"late-reply", static_cast<int>(FaultKind::kLateReply)},
     {"endless-status", static_cast<int>(FaultKind::kEndlessStatus)},
     {"hang-up", static_cast<int>(FaultKind::kHangUp)},
+    {"wrong-store", static_cast<int>(FaultKind::kWrongStore)},
 }};
 
 constexpr std::array<Named, 9> kFrameNames{{
@@ -83,14 +85,17 @@ FrameKind Classify(int code, int address, bool read) {
   }
 }
 
-// Faults on data bytes need an answer with data; a busy status needs a status read.
-bool Applies(const Fault& fault, FrameKind kind, bool read) {
+// Faults on data bytes need an answer with data; a busy status needs a
+// status read; a wrong store needs a store.
+bool Applies(const Fault& fault, FrameKind kind, bool read, bool store) {
   switch (fault.kind) {
     case FaultKind::kLostDataByte:
     case FaultKind::kCorruptDataByte:
       return read;
     case FaultKind::kEndlessStatus:
       return kind == FrameKind::kStatus;
+    case FaultKind::kWrongStore:
+      return store;
     default:
       return true;
   }
@@ -182,8 +187,9 @@ std::optional<RadioAnswer> SimulatedRadio::Receive(uint8_t byte) {
 
 const Fault* SimulatedRadio::TakeFault(FrameKind kind, int block) {
   const bool read = (frame_[0] & kReadBit) != 0;
+  const bool store = kind == FrameKind::kControl && frame_.back() == kStoreControl;
   for (Fault& fault : faults_) {
-    if (fault.times == 0 || !Applies(fault, kind, read)) continue;
+    if (fault.times == 0 || !Applies(fault, kind, read, store)) continue;
     if (fault.frames != FrameKind::kAny && fault.frames != kind) continue;
     if (fault.block >= 0 && fault.block != block) continue;
     if (fault.skip > 0) {
@@ -236,6 +242,11 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
     case FaultKind::kEndlessStatus:
       if (frame.address == 0 && answer.bytes.size() > 1) answer.bytes[1] &= static_cast<uint8_t>(~kActionDone);
       break;
+    case FaultKind::kWrongStore: {
+      const size_t at = static_cast<size_t>(fault->byte_index) % kRadioBlockSize;
+      memory_[kRadioBlockSize * static_cast<size_t>(block_) + at] ^= 0xFF;
+      break;
+    }
     default:
       break;
   }
@@ -317,7 +328,7 @@ std::optional<int> SimulatedRadio::Control(uint8_t control) {
       if (!open_) return kAccessDenied;
       std::copy(block.begin(), block.end(), window_.begin());
       break;
-    case 0x60:
+    case kStoreControl:
       if (!open_) return kAccessDenied;
       std::copy(window_.begin(), window_.end(), block.begin());
       stored_.push_back(block_);

@@ -46,6 +46,7 @@ enum class FaultKind {
   kLateReply,        // the answer starts delay_ms late
   kEndlessStatus,    // a status read shows the action still running
   kHangUp,           // the radio goes silent for good (on a pseudo-terminal the line closes)
+  kWrongStore,       // a store of the block puts byte byte_index into memory inverted; the reply is normal
 };
 
 inline constexpr int kForever = -1;
@@ -63,7 +64,7 @@ struct Fault {
 
 // "kind[,frames=F][,block=N][,skip=N][,times=N|forever][,code=N][,byte=N][,delay=MS]",
 // kinds lost-reply, error-reply, lost-byte, corrupt-byte, late-reply,
-// endless-status, hang-up; frames any, id, access-write, access-read,
+// endless-status, hang-up, wrong-store; frames any, id, access-write, access-read,
 // control, status, block-number, data-write, data-read.
 std::optional<Fault> ParseFault(std::string_view text);
 

@@ -85,6 +85,12 @@ TEST(SimulatedRadioTest, StoresAndFetchesBlocksThroughItsWindowAndShowsBusyPolls
   EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x80, 0x60}));
   EXPECT_EQ(radio.StoredBlocks(), (std::vector<int>{9}));
   EXPECT_EQ(radio.Memory()[9 * 32 + 5], 105);
+  // A wrong store answers as a right one; only the memory tells.
+  radio.AddFault(*ParseFault("wrong-store,block=9,byte=5"));
+  Send(radio, {0x02, 0x00, 0x00, 0x40});  // a fetch is no store
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x60}), (Bytes{0xC0}));
+  EXPECT_EQ(radio.Memory()[9 * 32 + 5], static_cast<uint8_t>(~105));
+  EXPECT_EQ(radio.Memory()[9 * 32 + 6], 106);
   // A frame cut short by a break is forgotten.
   radio.Receive(0xC2);
   radio.Receive(0x00);

@@ -30,8 +30,8 @@ using pelkova::testing::SimulatedRadio;
 
 constexpr std::string_view kUsage =
     "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--erased]\n"
-    "                       [--memory FILE] [--save FILE] [--link PATH]\n"
-    "                       [--fault FAULT]...\n"
+    "                       [--memory FILE] [--save FILE] [--stores FILE]\n"
+    "                       [--link PATH] [--fault FAULT]...\n"
     "Prints the settings export PELKOVA_COM1=DEVICE and export PELKOVA_ACCESS=HEX12\n"
     "for the terminal where pelkova runs, then answers as a radio until Ctrl-C.\n"
     "  --pace         every byte takes its time at 10473 baud, both ways\n"
@@ -41,17 +41,19 @@ constexpr std::string_view kUsage =
     "  --memory FILE  the radio's memory at start (raw bytes, up to 2048;\n"
     "                 without it the memory is blank, all zero)\n"
     "  --save FILE    the radio's memory at the end\n"
+    "  --stores FILE  the blocks stored, one number a line, at the end\n"
     "  --link PATH    a symbolic link to the device, removed at the end\n"
     "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
     "                 [,code=N][,byte=N][,delay=MS]; kinds lost-reply,\n"
     "                 error-reply, lost-byte, corrupt-byte, late-reply,\n"
-    "                 endless-status, hang-up\n";
+    "                 endless-status, hang-up, wrong-store\n";
 
 struct Arguments {
   bool paced = false;
   pelkova::testing::RadioSettings settings;
   std::string memory_file;
   std::string save_file;
+  std::string stores_file;
   std::string link_path;
   std::vector<pelkova::testing::Fault> faults;
 };
@@ -84,6 +86,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
       arguments.memory_file = value;
     } else if (option == "--save") {
       arguments.save_file = value;
+    } else if (option == "--stores") {
+      arguments.stores_file = value;
     } else if (option == "--link") {
       arguments.link_path = value;
     } else if (option == "--fault") {
@@ -110,6 +114,12 @@ bool SaveMemory(const std::string& path, const SimulatedRadio& radio) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const auto memory = radio.Memory();
   file.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+  return static_cast<bool>(file);
+}
+
+bool SaveStores(const std::string& path, const SimulatedRadio& radio) {
+  std::ofstream file(path, std::ios::trunc);
+  for (int block : radio.StoredBlocks()) file << block << "\n";
   return static_cast<bool>(file);
 }
 
@@ -165,6 +175,10 @@ int main(int argc, char** argv) {
   if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
   if (!arguments.save_file.empty() && !SaveMemory(arguments.save_file, radio)) {
     std::cerr << "radio_simulator: cannot write " << arguments.save_file << "\n";
+    return 1;
+  }
+  if (!arguments.stores_file.empty() && !SaveStores(arguments.stores_file, radio)) {
+    std::cerr << "radio_simulator: cannot write " << arguments.stores_file << "\n";
     return 1;
   }
   return 0;

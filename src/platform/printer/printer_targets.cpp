@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "platform/files/dos_files.h"
 #include "platform/files/dos_path.h"
 #include "platform/printer/printer_command.h"
@@ -46,11 +46,8 @@ TargetSetting ParseSetting(const std::string& variable, const char* raw) {
 }
 
 std::string ReportFileName(std::string_view prefix, const DosDateTime& now, int attempt) {
-  std::array<char, 32> stamp;
-  std::snprintf(stamp.data(), stamp.size(), "-%04u%02u%02u-%02u%02u%02u", unsigned{now.year}, unsigned{now.month},
-                unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute}, unsigned{now.second});
   std::string name(prefix);
-  name += stamp.data();
+  name += "-" + FileTimeStamp(now);
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".PRN";
 }

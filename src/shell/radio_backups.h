@@ -1,0 +1,15 @@
+#pragma once
+// The link's backups in the backups folder: an image as a data file with the
+// template's field mask, the raw memory of a radio without one as it came.
+
+#include "platform/files/backups_folder.h"
+#include "link/link_backups.h"
+#include "platform/clock.h"
+#include "platform/field_mask.h"
+
+namespace pelkova {
+
+// mask is read at each backup, so it must outlive what this returns.
+LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const FieldMaskBits& mask);
+
+}  // namespace pelkova
