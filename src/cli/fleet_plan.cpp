@@ -154,6 +154,11 @@ class PlanReader {
     if (FindImageFault(read.image.Bytes()) != ImageFault::kNone) {
       return Fault(row.number, "", "the unit's image is no image a radio can hold");
     }
+    if (read.image.TotalSize() >= kProgramSizeLimit) {
+      return Fault(row.number, "", "the unit's image takes " + std::to_string(read.image.TotalSize()) +
+                                       " bytes: a radio is programmed with fewer than " +
+                                       std::to_string(kProgramSizeLimit));
+    }
     plan_.units.push_back({name, row.number, read.image});
   }
 

@@ -120,10 +120,10 @@ class FleetRunTest : public ::testing::Test {
     for (Port* port : ports) {
       FleetLinkSettings settings{.device = port->path,
                                  .access = testing::kDefaultAccessPattern,
-                                 .backups_folder = JoinHostPath(dir_.Path().string(), "backups"),
+                                 .backups = {.path = JoinHostPath(dir_.Path().string(), "backups"), .off = false},
                                  .serial = {}};
       fleet_ports.push_back({port->path, std::make_unique<FleetLink>(port->succession, port->succession.Clock(),
-                                                                     files_, messages_, stop, settings)});
+                                                                     messages_, stop, settings)});
     }
     std::string log_error;
     const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_, {std::chrono::milliseconds(1)}, log_error);
@@ -159,9 +159,8 @@ class FleetRunTest : public ::testing::Test {
 };
 
 TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextRadio) {
-  // The second radio on port a stores its data but reads block 2 back wrong, once.
-  const testing::Fault wrong_read_back{
-      .kind = testing::FaultKind::kCorruptDataByte, .frames = testing::FrameKind::kDataRead, .block = 2, .skip = 1};
+  // The second radio on port a stores a wrong byte into block 0, once: only the read-back finds it.
+  const testing::Fault wrong_read_back{.kind = testing::FaultKind::kWrongStore, .block = 0, .byte_index = 5};
   Port a("/sim/a", {Radio('1', true), Radio('2', true, {wrong_read_back}), Radio('3', false)});
   Port b("/sim/b", {Radio('4', false), Radio('5', false)});
   const std::string log_path = JoinHostPath(dir_.Path().string(), "FLEET-LOG.csv");
@@ -215,7 +214,7 @@ TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextR
         << id;
   }
 
-  // The radios that held an image have it kept under their unit's name.
+  // What each radio held is kept under its unit's name.
   std::vector<DosDirectoryEntry> backups;
   files_.FindFiles(JoinHostPath(JoinHostPath(dir_.Path().string(), "backups"), "*.DAT"), backups);
   EXPECT_EQ(backups.size(), 2U);
@@ -235,7 +234,8 @@ TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextR
       EXPECT_TRUE(std::equal(template_.Bytes().begin(), template_.Bytes().begin() + static_cast<long>(template_.TotalSize()),
                              kept.Bytes().begin()));
     } else {
-      EXPECT_EQ(line.backup, "") << "a blank radio has nothing to keep";
+      // A blank radio's raw memory is kept.
+      EXPECT_TRUE(line.backup.ends_with("-" + line.unit + "-before-program.BIN")) << line.backup;
     }
   }
 

@@ -6,9 +6,6 @@
 namespace pelkova::testing {
 namespace {
 
-constexpr uint8_t kStoreControl = 0x60;
-constexpr uint8_t kEndReadControl = 0x05;
-
 // The line as the driver holds it; the succession keeps the radio.
 class Handle final : public SerialPort {
  public:
@@ -42,10 +39,8 @@ RadioSuccession::RadioSuccession(std::string path, std::vector<SuccessionRadio> 
 }
 
 bool RadioSuccession::Done() const {
-  // Stored into, then read to the end after the last store.
-  const std::vector<uint8_t>& controls = plugged_->radio.Controls();
-  const auto last_store = std::find(controls.rbegin(), controls.rend(), kStoreControl);
-  return last_store != controls.rend() && std::find(controls.rbegin(), last_store, kEndReadControl) != last_store;
+  // Every run opens the port anew: a radio stored into has seen its program run end.
+  return !plugged_->radio.StoredBlocks().empty();
 }
 
 std::unique_ptr<SerialPort> RadioSuccession::Open(const std::string& path, int& error) {

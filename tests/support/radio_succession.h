@@ -1,9 +1,10 @@
 #pragma once
 // Several simulated radios on one port in turn, as a dealer plugs them in
-// one after another: once a radio has been programmed and read back, it is
-// taken off (the port is not there for a set number of opens), then the
-// next radio, with its own identification and memory, is plugged in. What
-// each radio held when it was taken off is kept for the test.
+// one after another: once a radio has been stored into and its run has
+// ended (the port is opened again), it is taken off (the port is not there
+// for a set number of opens), then the next radio, with its own
+// identification and memory, is plugged in. What each radio held when it
+// was taken off is kept for the test.
 
 #include <array>
 #include <cstdint>
