@@ -135,7 +135,7 @@ class Worker {
       Program(*unit, identification);
       WaitUntilGone();
     }
-    report_.PortState(port_.name, "", "done", 100);
+    report_.PortState(port_.name, "", stop_.Stopping() ? "stopped" : "done", 100);
   }
 
  private:
