@@ -36,6 +36,7 @@ FleetLink::FleetLink(SerialPorts& ports, const Clock& clock, const MessageStore&
                      FleetLinkSettings settings)
     : clock_(clock),
       messages_(messages),
+      stop_(stop),
       settings_(std::move(settings)),
       driver_(ports, clock, {settings_.device, "", "", ""},
               {.idle_step =
@@ -65,7 +66,11 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
   transfer.PrepareBackups();
   if (transfer.LinkAbort() == link_abort::kNone) transfer.OpenLink(kPort, settings_.access);
   if (transfer.LinkAbort() == link_abort::kNone) {
-    transfer.ProgramImage(image, [&progress](int percent) { progress("program", percent); });
+    transfer.ProgramImage(image, [this, &progress](int percent) {
+      // Between blocks too, for a line so quick that the driver never waits.
+      if (stop_.Abandoning()) throw FleetAbandoned{};
+      progress("program", percent);
+    });
   }
   Outcome outcome;
   outcome.backup = transfer.BackupPath();

@@ -34,6 +34,7 @@ class FleetLink final : public FleetRadio {
  private:
   const Clock& clock_;
   const MessageStore& messages_;
+  const FleetStop& stop_;
   FleetLinkSettings settings_;
   SerialDriver driver_;
 };

@@ -96,7 +96,9 @@ class FleetRunTest : public ::testing::Test {
 
   class Report final : public FleetReport {
    public:
-    void PortState(const std::string&, const std::string&, const std::string&, int) override {}
+    void PortState(const std::string&, const std::string& unit, const std::string&, int percent) override {
+      if (!unit.empty() && percent > 0) on_progress();
+    }
     void Logged(const FleetLogLine& line) override {
       const std::lock_guard lock(mutex);
       lines.push_back(line);
@@ -104,6 +106,7 @@ class FleetRunTest : public ::testing::Test {
     void Summary(int, int, int) override {}
     std::mutex mutex;
     std::vector<FleetLogLine> lines;
+    std::function<void()> on_progress = [] {};
   };
 
   struct Port {
@@ -280,6 +283,27 @@ TEST_F(FleetRunTest, AStopBeforeAnyRadioTakesNoUnit) {
   EXPECT_EQ(Run({&a}, log_path, 61, stop, report), FleetEnd::kStopped);
   EXPECT_TRUE(report.lines.empty());
   EXPECT_TRUE(LogRows(log_path).empty());
+}
+
+TEST_F(FleetRunTest, ASecondStopAbandonsTheTransferAndTheLogSaysSo) {
+  Port a("/sim/a", {Radio('1', false)});
+  FleetStop stop;
+  Report report;
+  report.on_progress = [&stop] {
+    stop.Request();
+    stop.Request();
+  };
+  const std::string log_path = JoinHostPath(dir_.Path().string(), "ABANDONED.csv");
+  EXPECT_EQ(Run({&a}, log_path, 71, stop, report), FleetEnd::kStopped);
+  ASSERT_EQ(report.lines.size(), 1U);
+  EXPECT_EQ(report.lines[0].outcome, kInterrupted);
+  const FleetLogState state = ReadFleetLog([&] {
+    std::string text;
+    for (const auto& row : LogRows(log_path)) text += CsvRecord(row);
+    return text;
+  }());
+  EXPECT_TRUE(state.verified.empty());
+  EXPECT_TRUE(state.claimed.empty()) << "the unit is free for a later run";
 }
 
 }  // namespace
