@@ -133,7 +133,7 @@ class Worker {
         continue;
       }
       Program(*unit, identification);
-      WaitUntilGone();
+      WaitUntilGone(identification);
     }
     report_.PortState(port_.name, "", stop_.Stopping() ? "stopped" : "done", 100);
   }
@@ -171,12 +171,14 @@ class Worker {
     report_.Summary(book_.Verified(), book_.Failed(), book_.Units() - book_.Verified());
   }
 
-  // The radio just programmed must not be taken for the next one.
-  void WaitUntilGone() {
+  // The radio just programmed must not be taken for the next one: it is
+  // gone when nothing answers, or another radio does.
+  void WaitUntilGone(const RadioIdentification& programmed) {
     while (!stop_.Stopping()) {
       RadioIdentification identification{};
       std::string why;
       if (port_.radio->Identify(identification, why) != FleetRadio::Presence::kAnswered) return;
+      if (identification != programmed) return;
       report_.PortState(port_.name, "", "waiting for the radio to be taken off", 100);
       if (book_.Complete()) return;
       stop_.Sleep(timing_.poll);
