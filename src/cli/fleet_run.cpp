@@ -50,13 +50,21 @@ bool AllVerified(const std::vector<FleetUnit>& units, const FleetLogState& state
   return true;
 }
 
-std::string IdentificationHex(const RadioIdentification& identification) {
+namespace {
+
+// value as digits upper-case hex digits, the highest first.
+std::string Hex(uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex;
-  for (const uint8_t byte : identification) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0x0F];
-  }
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) hex += kDigits[(value >> shift) & 0x0F];
+  return hex;
+}
+
+}  // namespace
+
+std::string IdentificationHex(const RadioIdentification& identification) {
+  std::string hex;
+  for (const uint8_t byte : identification) hex += Hex(byte, 2);
   return hex;
 }
 
@@ -154,7 +162,7 @@ class Worker {
     image.ComputeChecksum(true);
     FleetLogLine line{.time = "", .port = port_.name, .unit = unit.name,
                       .identification = IdentificationHex(identification), .outcome = "", .backup = "",
-                      .checksum = ChecksumHex(image.StoredChecksum())};
+                      .checksum = Hex(image.StoredChecksum(), 4)};
     try {
       const FleetRadio::Outcome outcome =
           port_.radio->Program(unit.name, image, [this, &unit](const std::string& step, int percent) {
@@ -168,7 +176,8 @@ class Worker {
     line.time = book_.Now();
     book_.Record(line);
     report_.Logged(line);
-    report_.Summary(book_.Verified(), book_.Failed(), book_.Units() - book_.Verified());
+    const int verified = book_.Verified();
+    report_.Summary(verified, book_.Failed(), book_.Units() - verified);
   }
 
   // The radio just programmed must not be taken for the next one: it is
@@ -183,13 +192,6 @@ class Worker {
       if (book_.Complete()) return;
       stop_.Sleep(timing_.poll);
     }
-  }
-
-  static std::string ChecksumHex(uint16_t checksum) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 12; shift >= 0; shift -= 4) hex += kDigits[(checksum >> shift) & 0x0F];
-    return hex;
   }
 
   FleetPort& port_;
