@@ -63,15 +63,24 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
   const FieldMaskBits mask{};
   RadioTransfer transfer(driver_, BackupsIn(settings_.backups, clock_, mask, unit));
   transfer.StartRun();
-  transfer.PrepareBackups();
-  if (transfer.LinkAbort() == link_abort::kNone) transfer.OpenLink(kPort, settings_.access);
-  if (transfer.LinkAbort() == link_abort::kNone) {
-    transfer.ProgramImage(image, [this, &progress](int percent) {
-      // Between blocks too, for a line so quick that the driver never waits.
-      if (stop_.Abandoning()) throw FleetAbandoned{};
-      progress("program", percent);
-    });
+  // Only program runs are traced, not the identification asked for twice a
+  // second. A trace that cannot be written fails no run.
+  driver_.Trace().StartRun(RunKind::kProgram);
+  try {
+    transfer.PrepareBackups();
+    if (transfer.LinkAbort() == link_abort::kNone) transfer.OpenLink(kPort, settings_.access);
+    if (transfer.LinkAbort() == link_abort::kNone) {
+      transfer.ProgramImage(image, [this, &progress](int percent) {
+        // Between blocks too, for a line so quick that the driver never waits.
+        if (stop_.Abandoning()) throw FleetAbandoned{};
+        progress("program", percent);
+      });
+    }
+  } catch (const FleetAbandoned&) {
+    driver_.Trace().EndRun(link_abort::kLinkFailure);
+    throw;
   }
+  driver_.Trace().EndRun(transfer.LinkAbort());
   Outcome outcome;
   outcome.backup = transfer.BackupPath();
   outcome.verified = transfer.LinkAbort() == link_abort::kNone;
