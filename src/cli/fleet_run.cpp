@@ -130,8 +130,9 @@ class Worker {
   void Run() {
     while (!stop_.Stopping() && !book_.Complete()) {
       RadioIdentification identification{};
-      if (!RadioThere(identification)) {
-        stop_.Sleep(timing_.poll);
+      const FleetRadio::Presence presence = Presence(identification);
+      if (presence != FleetRadio::Presence::kAnswered) {
+        stop_.Sleep(presence == FleetRadio::Presence::kNoPort ? timing_.missing_poll : timing_.poll);
         continue;
       }
       const FleetUnit* unit = book_.Claim(port_.name, IdentificationHex(identification));
@@ -147,12 +148,13 @@ class Worker {
   }
 
  private:
-  bool RadioThere(RadioIdentification& identification) {
+  FleetRadio::Presence Presence(RadioIdentification& identification) {
     std::string why;
     const FleetRadio::Presence presence = port_.radio->Identify(identification, why);
-    if (presence == FleetRadio::Presence::kAnswered) return true;
-    report_.PortState(port_.name, "", presence == FleetRadio::Presence::kNoPort ? "no port: " + why : "waiting for a radio", 0);
-    return false;
+    if (presence != FleetRadio::Presence::kAnswered) {
+      report_.PortState(port_.name, "", presence == FleetRadio::Presence::kNoPort ? "no port: " + why : "waiting for a radio", 0);
+    }
+    return presence;
   }
 
   void Program(const FleetUnit& unit, const RadioIdentification& identification) {

@@ -99,6 +99,9 @@ struct FleetPort {
 struct FleetTiming {
   // Between two identification requests while a port waits for a radio to come or to go.
   std::chrono::nanoseconds poll = std::chrono::milliseconds(500);
+  // While the port is not there: looking for it sends nothing, and a radio
+  // plugged in is taken at once.
+  std::chrono::nanoseconds missing_poll = std::chrono::milliseconds(50);
 };
 
 enum class FleetEnd {

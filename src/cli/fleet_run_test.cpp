@@ -129,7 +129,7 @@ class FleetRunTest : public ::testing::Test {
                                                                      messages_, stop, settings)});
     }
     std::string log_error;
-    const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_, {std::chrono::milliseconds(1)}, log_error);
+    const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_, {std::chrono::milliseconds(1), std::chrono::milliseconds(1)}, log_error);
     EXPECT_EQ(log_error, "");
     return end;
   }
