@@ -36,7 +36,8 @@ std::string Padded(std::string_view text, size_t width) {
   return padded;
 }
 
-// "key = value   # label" lines, the values and the comments aligned.
+// "key = value   # label" lines, the values and the comments aligned. With
+// key_of, each line is "key_of = the value's key": the template's lines.
 void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values, std::string_view key_of = {}) {
   size_t key_width = 0;
   size_t cell_width = 0;

@@ -8,6 +8,7 @@
 #include "platform/byte_order.h"
 #include "platform/date_time.h"
 #include "platform/num_str.h"
+#include "windows/text_codes.h"
 
 namespace pelkova {
 namespace {
@@ -21,8 +22,6 @@ constexpr int kReadDoneMessage = 133;
 constexpr int kProgramDoneMessage = 134;
 constexpr int kFailureMessageBase = 140;  // + LinkAbort: 141 link failure, 145 too large
 constexpr int kChecksumMessage = 73;
-
-constexpr std::string_view kClearWindow = "\x1b*";
 
 std::string HexDigits(uint8_t byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -61,7 +60,7 @@ void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
-  Write(kClearWindow);
+  Write(text_code::kClearWindow);
   WriteMessage(kConnectingMessage);
   if (trace_error != 0) ReportTraceFailure(trace_error);
   switch (access_.state) {
