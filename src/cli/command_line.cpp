@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_verbs.h"
 #include "cli/fleet_verb.h"
+#include "cli/link_verbs.h"
 #include "cli/report_verb.h"
 #include "shell/version.h"
 
@@ -30,7 +31,8 @@ constexpr const char* kDescription =
 constexpr const char* kExitStatusText =
     "Exit status:\n"
     "  0  done\n"
-    "  1  a negative answer: the images differ\n"
+    "  1  a negative answer: the images differ, a verify found a mismatch, or\n"
+    "     the answer to the question was no\n"
     "  2  the command line is wrong\n"
     "  3  a file could not be read or written, or is not a data file\n"
     "  4  the serial port could not be opened\n"
@@ -41,7 +43,7 @@ constexpr const char* kSettingsText =
     "  PELKOVA_COM1 .. PELKOVA_COM4  serial devices of COM1-COM4 (/dev/ttyS0 ..): a path,\n"
     "                                a /dev/serial/by-id name or a name such as ttyUSB0\n"
     "  PELKOVA_ACCESS                the radio's access pattern, 12 hex digits\n"
-    "  PELKOVA_TRACE                 a file every radio link run is traced to\n"
+    "  PELKOVA_TRACE                 a file every radio link run is traced to (--trace)\n"
     "  PELKOVA_LPT1 .. PELKOVA_LPT3, PELKOVA_PRN\n"
     "                                printer targets: unset (a new file per report),\n"
     "                                file:PATH, a device path, or |COMMAND\n"
@@ -78,6 +80,17 @@ CLI::Option* AddFile(CLI::App* command, const char* name, std::string& file, con
 }
 
 const char* const kSideText = "a data file or a text form";
+const char* const kDiffSideText = "a data file, a text form, or radio to read the radio";
+
+// The options of every verb that talks to the radio.
+void AddLinkOptions(CLI::App* command, LinkOptions& link) {
+  command->add_option("--port", link.port,
+                      "COM1-COM4 (PELKOVA_COM1..4), a device path, a /dev/serial/by-id name or a name such as "
+                      "ttyUSB0 (default: COM1)")
+      ->type_name("PORT");
+  command->add_option("--trace", link.trace, "append a trace of the link to FILE (as PELKOVA_TRACE)")
+      ->type_name("FILE");
+}
 
 template <typename Options>
 struct Bound {
@@ -119,13 +132,70 @@ Verb DiffVerb(CLI::App& app, const VerbHost& host) {
   Bound<DiffOptions> b;
   CLI::App* command = AddVerb(app, "diff",
                               "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
-  AddFile(command, "A", b.options->first, kSideText);
-  AddFile(command, "B", b.options->second, kSideText);
+  AddFile(command, "A", b.options->first, kDiffSideText);
+  AddFile(command, "B", b.options->second, kDiffSideText);
   command->add_flag("--json", b.options->json, "the differences as a JSON array");
+  AddLinkOptions(command, b.options->link);
   return {command, [&host, b] {
-            b.options->quiet = *b.quiet;
+            b.options->link.quiet = *b.quiet;
             return RunDiff(host, *b.options);
           }};
+}
+
+Verb ReadVerb(CLI::App& app, const VerbHost& host) {
+  Bound<ReadOptions> b;
+  CLI::App* command = AddVerb(app, "read", "Reads the radio into a data file; its backup is kept", *b.quiet);
+  command->add_option("-o,--output", b.options->output, "the data file to write (default: radio-YYYYMMDD-HHMMSS.DAT)")
+      ->type_name("FILE");
+  AddLinkOptions(command, b.options->link);
+  return {command, [&host, b] {
+            b.options->link.quiet = *b.quiet;
+            return RunRead(host, *b.options);
+          }};
+}
+
+Verb ProgramVerb(CLI::App& app, const VerbHost& host) {
+  Bound<ProgramOptions> b;
+  CLI::App* command = AddVerb(app, "program",
+                              "Asks, backs up what the radio holds, programs the blocks that differ and reads them "
+                              "back",
+                              *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  command->add_flag("-y,--yes", b.options->yes, "program without the question (needed without a terminal)");
+  command->add_flag("--all-blocks", b.options->choices.all_blocks, "store every block, not only those that differ");
+  command->add_flag("--no-verify", [b](int64_t) { b.options->choices.verify = false; },
+                    "do not read the stored blocks back");
+  command->add_flag("--no-backup", [b](int64_t) { b.options->backup = false; },
+                    "no backup of the radio's memory first (every block is stored)");
+  AddLinkOptions(command, b.options->link);
+  return {command, [&host, b] {
+            b.options->link.quiet = *b.quiet;
+            return RunProgram(host, *b.options);
+          }};
+}
+
+Verb VerifyVerb(CLI::App& app, const VerbHost& host) {
+  Bound<VerifyOptions> b;
+  CLI::App* command = AddVerb(app, "verify",
+                              "Reads the radio and compares it with FILE by key; exit status 1 when a value differs",
+                              *b.quiet);
+  AddFile(command, "FILE", b.options->file, kSideText);
+  command->add_flag("--json", b.options->json, "the differences as a JSON array");
+  AddLinkOptions(command, b.options->link);
+  return {command, [&host, b] {
+            b.options->link.quiet = *b.quiet;
+            return RunVerify(host, *b.options);
+          }};
+}
+
+Verb PortsVerb(CLI::App& app, const VerbHost& host) {
+  Bound<PortsOptions> b;
+  CLI::App* command = AddVerb(app, "ports",
+                              "The serial ports, their by-id names, USB adapters and drivers, and whether you may "
+                              "open them (no port is opened)",
+                              *b.quiet);
+  command->add_flag("--json", b.options->json, "the ports as a JSON array");
+  return {command, [&host, b] { return RunPorts(host, *b.options); }};
 }
 
 Verb ReportVerb(CLI::App& app, const VerbHost& host) {
@@ -174,8 +244,10 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   app.set_version_flag("--version", "pelkova " + std::string(kVersion));
   app.footer(std::string("\n") + kExitStatusText + "\n" + kSettingsText);
   app.require_subcommand(1);
-  const std::vector<Verb> verbs = {ShowVerb(app, host), ExportVerb(app, host), ImportVerb(app, host),
-                                   DiffVerb(app, host), ReportVerb(app, host), FleetVerb(app, host)};
+  const std::vector<Verb> verbs = {ReadVerb(app, host),   ProgramVerb(app, host), VerifyVerb(app, host),
+                                   ShowVerb(app, host),   ExportVerb(app, host),  ImportVerb(app, host),
+                                   DiffVerb(app, host),   ReportVerb(app, host),  PortsVerb(app, host),
+                                   FleetVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();

@@ -1,7 +1,8 @@
 #include "cli/file_verbs.h"
 
+#include "cli/change_text.h"
 #include "cli/exit_status.h"
-#include "cli/json_text.h"
+#include "cli/link_verbs.h"
 #include "cli/verb_files.h"
 #include "files/channel_csv.h"
 #include "files/image_diff.h"
@@ -13,14 +14,6 @@ namespace pelkova {
 namespace {
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::string JsonChange(const ValueChange& change) {
-  auto text = [](const std::optional<std::string>& value) { return value ? JsonString(*value) : "null"; };
-  return "{\"place\": " + JsonString(PlaceName(change.place)) +
-         ", \"number\": " + (change.number != 0 ? std::to_string(change.number) : "null") +
-         ", \"key\": " + JsonString(change.key) + ", \"old\": " + text(change.before) +
-         ", \"new\": " + text(change.after) + "}";
-}
 
 }  // namespace
 
@@ -62,21 +55,14 @@ int RunImport(const VerbHost& host, const ImportOptions& options) {
 int RunDiff(const VerbHost& host, const DiffOptions& options) {
   MessageStore messages(host.files);
   LoadVerbMessages(host, messages);
-  const ImageFile first = LoadImageFile(host, messages, options.first);
-  const ImageFile second = LoadImageFile(host, messages, options.second);
+  ImageFile first = LoadSide(host, messages, options.link, options.first);
+  ImageFile second = LoadSide(host, messages, options.link, options.second);
+  // A radio holds no template: it is compared under the file's.
+  if (options.first == kRadioSide) first.mask = second.mask;
+  if (options.second == kRadioSide) second.mask = first.mask;
   const std::vector<ValueChange> changes = CompareImageValues(ListImageValues(first.image, first.mask, messages),
                                                               ListImageValues(second.image, second.mask, messages));
-  if (!options.quiet) {
-    std::string out;
-    if (options.json) {
-      out = "[";
-      for (size_t i = 0; i < changes.size(); ++i) out += (i == 0 ? "\n  " : ",\n  ") + JsonChange(changes[i]);
-      out += changes.empty() ? "]\n" : "\n]\n";
-    } else {
-      for (const ValueChange& change : changes) out += ChangeLine(change) + "\n";
-    }
-    WriteOutput(host, "", out);
-  }
+  if (!options.link.quiet) WriteOutput(host, "", ChangesText(changes, options.json));
   return changes.empty() ? exit_status::kDone : exit_status::kNegative;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The verbs on files: show, export, import and diff. Each side of them is a
-// data file or a text form; import also takes a CSV channel list.
+// data file or a text form (diff's also the radio); import also takes a
+// CSV channel list.
 
 #include <string>
 
+#include "cli/radio_session.h"
 #include "cli/verb_host.h"
 
 namespace pelkova {
@@ -29,10 +31,10 @@ struct ImportOptions {
 int RunImport(const VerbHost& host, const ImportOptions& options);
 
 struct DiffOptions {
-  std::string first;
+  std::string first;  // each side also "radio"
   std::string second;
   bool json = false;
-  bool quiet = false;  // the exit status alone
+  LinkOptions link;  // quiet: the exit status alone
 };
 // Done when the two are the same, a negative answer when they differ.
 int RunDiff(const VerbHost& host, const DiffOptions& options);

@@ -62,13 +62,11 @@ FleetRadio::Presence FleetLink::Identify(RadioIdentification& identification, st
 FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage& image, const Progress& progress) {
   const FieldMaskBits mask{};
   RadioTransfer transfer(driver_, BackupsIn(settings_.backups, clock_, mask, unit));
-  transfer.StartRun();
   // Only program runs are traced, not the identification asked for twice a
   // second. A trace that cannot be written fails no run.
-  driver_.Trace().StartRun(RunKind::kProgram);
+  transfer.BeginRun(RunKind::kProgram);
   try {
-    transfer.PrepareBackups();
-    if (transfer.LinkAbort() == link_abort::kNone) transfer.OpenLink(kPort, settings_.access);
+    transfer.Connect(settings_.access, kPort);
     if (transfer.LinkAbort() == link_abort::kNone) {
       transfer.ProgramImage(image, [this, &progress](int percent) {
         // Between blocks too, for a line so quick that the driver never waits.
@@ -80,7 +78,7 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
     driver_.Trace().EndRun(link_abort::kLinkFailure);
     throw;
   }
-  driver_.Trace().EndRun(transfer.LinkAbort());
+  transfer.EndRun();
   Outcome outcome;
   outcome.backup = transfer.BackupPath();
   outcome.verified = transfer.LinkAbort() == link_abort::kNone;

@@ -18,7 +18,7 @@ namespace pelkova {
 
 struct FleetLinkSettings {
   std::string device;  // a path, a by-id name or a short name, as a COM setting takes it
-  AccessPattern access{};
+  AccessSetting access{};
   BackupsFolder backups{};
   SerialOptions serial{};
 };

@@ -122,7 +122,7 @@ class FleetRunTest : public ::testing::Test {
     std::vector<FleetPort> fleet_ports;
     for (Port* port : ports) {
       FleetLinkSettings settings{.device = port->path,
-                                 .access = testing::kDefaultAccessPattern,
+                                 .access = {AccessSetting::State::kValid, testing::kDefaultAccessPattern},
                                  .backups = {.path = JoinHostPath(dir_.Path().string(), "backups"), .off = false},
                                  .serial = {}};
       fleet_ports.push_back({port->path, std::make_unique<FleetLink>(port->succession, port->succession.Clock(),

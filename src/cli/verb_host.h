@@ -1,16 +1,18 @@
 #pragma once
-// What the verbs run on: the file system, the clock, the settings of the
-// environment, where the program lives, and the two output streams. A verb
-// writes its result to out and everything else (notes, warnings, errors)
-// to err.
+// What the verbs run on: the file system, the clock, the serial ports, the
+// settings of the environment, where the program lives, and the standard
+// streams. A verb writes its result to out and everything else (notes,
+// warnings, errors, progress) to err.
 
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/files/dos_files.h"
+#include "platform/serial/serial_port.h"
 
 namespace pelkova {
 
@@ -21,6 +23,10 @@ struct VerbHost {
   std::string program_path;  // as ProgramPath gives it
   std::ostream& out;
   std::ostream& err;
+  SerialPorts& serial_ports;
+  std::istream& in;
+  bool in_is_terminal = false;   // a question may be asked
+  bool err_is_terminal = false;  // progress as a bar rather than lines
 };
 
 // Ends a verb: the reason goes to standard error, status is the exit status.

@@ -132,6 +132,31 @@ TEST_F(DataFileDialogTest, ASaveThatRunsOutOfRoomKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(work_.Path()), fs::directory_iterator()), 1);
 }
 
+// Whatever step of the save the disk fails at, and however it fails, the
+// old file stays as it was, nothing else is left, the user is told which
+// file was not written, and the changes still count as unsaved.
+TEST_F(DataFileDialogTest, ADiskFailureAtAnyStepOfTheSaveKeepsTheOldFileAndSaysSo) {
+  const std::vector<uint8_t> old = PutDataFile("OLD.DAT");
+  image_ = MakeImage(40, 3, 7);
+  const RadioImage before = image_;
+  for (const testing::DiskFailure& failure : testing::EveryDiskFailure()) {
+    SCOPED_TRACE(Describe(failure));
+    frames_.clear();
+    state_.ImageModified = true;
+    Type({'y', key::kSpace});  // overwrite it; the message box
+    disk_.Arm(failure);
+    data_files_.SaveDataFile("OLD.DAT");
+    disk_.Disarm();
+    EXPECT_GT(disk_.Failures(), 0);
+    EXPECT_TRUE(Shown("Not written:"));
+    EXPECT_TRUE(Shown("OLD.DAT"));
+    EXPECT_EQ(work_.ReadFile("OLD.DAT"), old);
+    EXPECT_EQ(testing::DirectoryListing(work_.Path()), std::vector<std::string>{"OLD.DAT"});
+    EXPECT_TRUE(state_.ImageModified);
+    EXPECT_TRUE(SameImage(image_, before));
+  }
+}
+
 TEST_F(DataFileDialogTest, ASaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
   const auto check = [&] {
     const std::vector<uint8_t> old{9, 8, 7};

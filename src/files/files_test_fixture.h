@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the file selector, the data file dialog and the
 // configuration share: their windows and the message box on a memory
-// console with the texts they show, a working directory of their own, keys handed over one at a time, and a way to make
-// writes fail the way a full disk makes them fail.
+// console with the texts they show, a working directory of their own, keys
+// handed over one at a time, and a disk that fails when a test arms it.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include "files/file_selector.h"
 #include "messages/help_viewer.h"
 #include "platform/terminal/memory_console.h"
+#include "tests/support/disk_failures.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
@@ -110,7 +111,8 @@ class FilesTest : public ::testing::Test {
   FieldEditors fields_{windows_, keys_, edit_};
   MessageBoxes boxes_{windows_, keys_, status_, edit_, messages_.Store(), box_window_};
   TempDirectory work_;
-  DosFiles files_{work_.Path().string()};
+  FailingFileCalls disk_;
+  DosFiles files_{work_.Path().string(), disk_};
   DataFileNames names_;
   std::vector<std::string> stored_masks_;
   FileSelector selector_{{windows_, keys_, status_, messages_.Store(), edit_, fields_, boxes_, files_, list_window_,

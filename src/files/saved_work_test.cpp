@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/disk_failures.h"
 #include "tests/support/temp_directory.h"
 
 namespace pelkova {
@@ -74,6 +75,49 @@ TEST_F(SavedWorkTest, WorkThatNoPlaceTakesIsReportedLost) {
     const SavedWorkOutcome outcome = WriteSavedWork(files_, work_, c.folder);
     EXPECT_FALSE(outcome.Saved());
     EXPECT_EQ(SavedWorkReport(outcome), c.report);
+  }
+}
+
+// Whatever step of the save the disk fails at, in both places, the earlier
+// files there stay as they were, nothing else is left, and the report names
+// each place with the reason.
+TEST(SavedWorkDiskTest, ADiskFailureAtAnyStepKeepsTheEarlierFilesAndIsReported) {
+  const auto reason = [](int error) -> std::string {
+    switch (error) {
+      case EIO:
+        return "device not ready (input/output error)";
+      case EROFS:
+        return "read-only file system";
+      case EACCES:
+        return "access denied";
+      default:  // ENOSPC, EFBIG
+        return "disk full";
+    }
+  };
+  const TempDirectory here;
+  const TempDirectory elsewhere;
+  testing::FailingFileCalls disk;
+  const DosFiles files(here.Path().string(), disk);
+  const std::vector<uint8_t> earlier(100, 9);
+  const std::vector<uint8_t> work{1, 2, 3, 4, 5};
+  here.WriteFile(kSavedWorkName, earlier);
+  fs::create_directory(elsewhere.Path() / "backups");
+  elsewhere.WriteFile("backups/PELKOVA.SAV", earlier);
+  for (const testing::DiskFailure& failure : testing::EveryDiskFailure()) {
+    SCOPED_TRACE(Describe(failure));
+    disk.Arm(failure);
+    const SavedWorkOutcome outcome = WriteSavedWork(files, work, elsewhere.Join("backups"));
+    disk.Disarm();
+    EXPECT_FALSE(outcome.Saved());
+    EXPECT_EQ(SavedWorkReport(outcome),
+              (std::vector<std::string>{
+                  "pelkova: cannot write " + here.Join(kSavedWorkName) + ": " + reason(failure.error),
+                  "pelkova: cannot write " + elsewhere.Join("backups/PELKOVA.SAV") + ": " + reason(failure.error),
+                  "pelkova: the unsaved work is lost"}));
+    EXPECT_EQ(here.ReadFile(kSavedWorkName), earlier);
+    EXPECT_EQ(elsewhere.ReadFile("backups/PELKOVA.SAV"), earlier);
+    EXPECT_EQ(testing::DirectoryListing(here.Path()), std::vector<std::string>{kSavedWorkName});
+    EXPECT_EQ(testing::DirectoryListing(elsewhere.Path() / "backups"), std::vector<std::string>{kSavedWorkName});
   }
 }
 

@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "link/port_diagnosis_text.h"
-#include "platform/byte_order.h"
-#include "platform/date_time.h"
 #include "platform/num_str.h"
 #include "windows/text_codes.h"
 
@@ -55,26 +53,14 @@ void RadioLink::Write(std::string_view text) {
 void RadioLink::WriteMessage(int n) { Write(screen_.messages.MessageText(n)); }
 
 void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
-  transfer_.StartRun();
-  const int trace_error = driver_.Trace().StartRun(kind);
+  const int trace_error = transfer_.BeginRun(kind);
   screen_.status.PushStatus(kTransferStatusMessage, kTransferStatusMessage);
   screen_.windows.PushCursor(false);
   screen_.windows.Display(screen_.window);
   Write(text_code::kClearWindow);
   WriteMessage(kConnectingMessage);
   if (trace_error != 0) ReportTraceFailure(trace_error);
-  switch (access_.state) {
-    case AccessSetting::State::kUnset:
-      transfer_.Fail({.cause = FailureCause::kAccessUnset});
-      break;
-    case AccessSetting::State::kMalformed:
-      transfer_.Fail({.cause = FailureCause::kAccessMalformed});
-      break;
-    case AccessSetting::State::kValid:
-      transfer_.PrepareBackups();
-      if (transfer_.LinkAbort() == link_abort::kNone) transfer_.OpenLink((serial_port_choice & 3) + 1, access_.pattern);
-      break;
-  }
+  transfer_.Connect(access_, (serial_port_choice & 3) + 1);
 }
 
 // What the system's reason leaves out: which ports there are, who holds this
@@ -102,7 +88,7 @@ void RadioLink::ShowProgress(int percent) {
 }
 
 void RadioLink::EndLink(int message, std::string_view detail) {
-  driver_.Trace().EndRun(transfer_.LinkAbort());
+  transfer_.EndRun();
   WriteMessage(message);
   Write(detail);
   WriteMessage(kContinuePromptMessage);
@@ -175,17 +161,13 @@ LinkOutcome RadioLink::ReadRadio(uint8_t serial_port_choice, bool image_modified
 
 LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
   StartLink(serial_port_choice, RunKind::kProgram);
-  if (transfer_.LinkAbort() == link_abort::kNone) {
-    if (image_.TotalSize() >= kProgramSizeLimit) {
-      transfer_.SetLinkAbort(link_abort::kTooLarge);
-    } else {
-      WriteMessage(kProgrammingMessage);
-      ShowProgress(0);
-      header::kDate.Write(image_.Bytes(), PackDate(RecordOf(clock_.Now())));
-      image_.ComputeChecksum(true);
-      transfer_.ProgramImage(image_, [this](int percent) { ShowProgress(percent); });
-    }
-  }
+  transfer_.ProgramDated(
+      image_, clock_,
+      [this] {
+        WriteMessage(kProgrammingMessage);
+        ShowProgress(0);
+      },
+      [this](int percent) { ShowProgress(percent); });
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
   const std::string written = std::string(screen_.messages.MessageText(kBlocksWrittenMessage)) +
                               std::to_string(transfer_.BlocksWritten()) + " of " +

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "params/nearest.h"
+#include "platform/date_time.h"
 
 namespace pelkova {
 namespace {
@@ -63,6 +64,13 @@ class RunFigure {
   int done_ = 0;
   int shown_ = 0;
 };
+
+bool ChecksumHolds(const RadioMemory& memory) {
+  if (!memory.HoldsImage()) return false;
+  RadioImage held;
+  std::ranges::copy(memory.Read(), held.Bytes().begin());
+  return held.ComputeChecksum(false);
+}
 
 }  // namespace
 
@@ -131,6 +139,28 @@ void RadioTransfer::FailFrame() {
       break;
   }
   Fail(std::move(failure));
+}
+
+int RadioTransfer::BeginRun(RunKind kind) {
+  StartRun();
+  return driver_.Trace().StartRun(kind);
+}
+
+void RadioTransfer::EndRun() { driver_.Trace().EndRun(link_abort_); }
+
+void RadioTransfer::Connect(const AccessSetting& access, int port) {
+  switch (access.state) {
+    case AccessSetting::State::kUnset:
+      Fail({.cause = FailureCause::kAccessUnset});
+      break;
+    case AccessSetting::State::kMalformed:
+      Fail({.cause = FailureCause::kAccessMalformed});
+      break;
+    case AccessSetting::State::kValid:
+      PrepareBackups();
+      if (link_abort_ == link_abort::kNone) OpenLink(port, access.pattern);
+      break;
+  }
 }
 
 void RadioTransfer::Identify(int port, RadioIdentification& identification) {
@@ -302,7 +332,7 @@ void RadioTransfer::VerifyBlocks(const RadioImage& image, std::span<const int> b
 
 void RadioTransfer::FinishRun() { PollControl(radio_control::kFinish, kFinishPolls); }
 
-void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progress) {
+void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progress, ProgramChoices choices) {
   const int total = BlockCount(image);
   RunFigure figure(progress);
   std::vector<int> blocks;
@@ -316,17 +346,33 @@ void RadioTransfer::ProgramImage(const RadioImage& image, const Progress& progre
     if (link_abort_ != link_abort::kNone) return;
     SaveBeforeProgram(held);
     if (link_abort_ != link_abort::kNone) return;
-    blocks = BlocksToStore(image, &held);
+    // A byte changed on the line could make a block that differs look the
+    // same, and it would be neither stored nor read back: the comparison
+    // counts only when the checksum of the image read shows the read sound.
+    blocks = BlocksToStore(image, choices.all_blocks || !ChecksumHolds(held) ? nullptr : &held);
   } else {
     blocks = BlocksToStore(image, nullptr);
   }
-  figure.Plan(figure.Done() + 2 * static_cast<int>(blocks.size()));
+  figure.Plan(figure.Done() + (choices.verify ? 2 : 1) * static_cast<int>(blocks.size()));
   StoreBlocks(image, blocks, [&figure] { figure.Step(); });
-  VerifyBlocks(image, blocks, [&figure] { figure.Step(); });
+  if (choices.verify) VerifyBlocks(image, blocks, [&figure] { figure.Step(); });
   FinishRun();
   // Nothing to store is a run too; it ends as any other does.
   if (blocks.empty() && link_abort_ == link_abort::kNone) progress(100);
   if (link_abort_ == link_abort::kNone) blocks_written_ = static_cast<int>(blocks.size());
+}
+
+void RadioTransfer::ProgramDated(RadioImage& image, const Clock& clock, const std::function<void()>& starting,
+                                 const Progress& progress, ProgramChoices choices) {
+  if (link_abort_ != link_abort::kNone) return;
+  if (image.TotalSize() >= kProgramSizeLimit) {
+    SetLinkAbort(link_abort::kTooLarge);
+    return;
+  }
+  starting();
+  header::kDate.Write(image.Bytes(), PackDate(RecordOf(clock.Now())));
+  image.ComputeChecksum(true);
+  ProgramImage(image, progress, choices);
 }
 
 }  // namespace pelkova

@@ -22,6 +22,7 @@
 #include "link/link_failure.h"
 #include "link/serial_driver.h"
 #include "params/radio_image.h"
+#include "platform/clock.h"
 
 namespace pelkova {
 
@@ -71,6 +72,12 @@ struct RadioMemory {
 // it (a block the read did not reach counts as differing).
 std::vector<int> BlocksToStore(const RadioImage& image, const RadioMemory* held);
 
+// How a program run may be narrowed or widened from the command line.
+struct ProgramChoices {
+  bool all_blocks = false;  // store every block, even those the radio holds already
+  bool verify = true;       // read each stored block back
+};
+
 class RadioTransfer {
  public:
   // The figure in percent after each block.
@@ -103,6 +110,15 @@ class RadioTransfer {
   // not be written fails here, before the port is opened.
   void PrepareBackups();
 
+  // A new run with its trace. 0, or the system's reason the trace cannot be
+  // written: the run goes on without it.
+  int BeginRun(RunKind kind);
+  // The run's outcome into its trace.
+  void EndRun();
+  // The start of every run: the access setting, the backups folder, then
+  // COM port and the radio's access check. Fails the run at the first that
+  // is missing.
+  void Connect(const AccessSetting& access, int port);
   // Opens COM port and passes the radio's access check.
   void OpenLink(int port, const AccessPattern& pattern);
   // Opens COM port and asks the radio there who it is, without the access
@@ -122,9 +138,15 @@ class RadioTransfer {
   void ReadImage(RadioImage& image, const Progress& progress);
   // Programs the image into the radio. With backups on, the radio's memory
   // is read and kept first, and only the blocks that differ from it are
-  // stored; a read or a backup that fails ends the run before anything is
-  // stored. Then every block stored is read back and compared.
-  void ProgramImage(const RadioImage& image, const Progress& progress);
+  // stored (every block, unless it holds an image whose checksum holds); a
+  // read or a backup that fails ends the run before anything is stored.
+  // Then every block stored is read back and compared.
+  void ProgramImage(const RadioImage& image, const Progress& progress, ProgramChoices choices = {});
+  // A program run as the user starts one: an image too large for the radio
+  // is refused; otherwise starting runs, today's date and the checksum go
+  // into the image, and the image is programmed.
+  void ProgramDated(RadioImage& image, const Clock& clock, const std::function<void()>& starting,
+                    const Progress& progress, ProgramChoices choices = {});
 
   // The parts of a program run. Each block is stored before the next is
   // sent; stored runs after each one.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "tests/support/simulated_link.h"
 #include "tests/support/simulated_radio.h"
 
@@ -429,6 +430,58 @@ INSTANTIATE_TEST_SUITE_P(
                   12, FailureCause::kErrorReply, LinkStep::Kind::kStoreStatus, 2}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
+// Every frame is tried as often as its kind allows: one refusal fewer than
+// its tries is recovered, as many as its tries end the run. Writes have
+// three tries, reads three, the identification and the access read-back
+// four. (A refusal, not a lost reply: the access write is checked by
+// reading the pattern back, so a write whose replies were lost but which
+// the radio carried out rightly counts as done.)
+TEST(RetryTest, EachFrameIsTriedAsOftenAsItsKindAllowsAndNoMore) {
+  struct Case {
+    std::string frames;
+    bool program;
+    bool per_block;
+    int tries;
+  };
+  const std::vector<Case> cases{
+      {"access-write", false, false, 3}, {"control", true, true, 3},   {"block-number", true, true, 3},
+      {"data-write", true, true, 3},     {"status", false, true, 3},   {"data-read", false, true, 3},
+      {"id", false, false, 4},           {"access-read", false, false, 4},
+  };
+  const RadioImage source = MakeImage(20, 2, 40);
+  for (const Case& c : cases) {
+    for (int failures : {c.tries - 1, c.tries}) {
+      const std::string fault =
+          "error-reply,frames=" + c.frames + (c.per_block ? ",block=2" : "") + ",times=" + std::to_string(failures);
+      SCOPED_TRACE(fault);
+      SimulatedLink link;
+      link.radio.SetBusyPolls(1);
+      RadioTransfer transfer(link.driver);
+      RadioImage image = c.program ? source : MakeImage(1, 1, 41);
+      if (!c.program) std::copy_n(source.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+      link.radio.AddFault(*ParseFault(fault));
+      transfer.OpenLink(1, kDefaultAccessPattern);
+      if (transfer.LinkAbort() == link_abort::kNone) {
+        if (c.program) {
+          transfer.ProgramImage(image, [](int) {});
+        } else {
+          transfer.ReadImage(image, [](int) {});
+        }
+      }
+      EXPECT_EQ(link.radio.Faults()[0].hits, failures);
+      if (failures < c.tries) {
+        EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+        const std::span<const uint8_t> result = c.program ? link.radio.Memory() : image.Bytes();
+        EXPECT_TRUE(std::equal(source.Bytes().begin(), source.Bytes().begin() + 3 * 32, result.begin()));
+      } else {
+        EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+        EXPECT_EQ(transfer.Failure().cause,
+                  c.frames == "access-write" ? FailureCause::kAccessRefused : FailureCause::kErrorReply);
+      }
+    }
+  }
+}
+
 TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
   for (const char* fault : {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
     SCOPED_TRACE(fault);
@@ -526,6 +579,25 @@ TEST_F(SafeTransferTest, AOneFieldEditIsKeptReadStoredAndReadBackAsTheBlocksThat
   EXPECT_EQ(progress_.back(), 100);
 }
 
+// A bit flipped on the line can make the one block that differs read as the
+// image has it. Left unstored it would not be read back either, and the run
+// would end as done with the radio's old byte in place: a read whose image
+// checksum does not hold is no ground for leaving a block out.
+TEST_F(SafeTransferTest, AReadDamagedOnTheLineLeavesNoBlockUnstored) {
+  const RadioImage held = MakeImage(120, 1, 55);
+  RadioHolds(held);
+  RadioImage image = held;
+  image[33 * 32 + 4] ^= 0x10;  // one field in block 33
+  image.ComputeChecksum(true);
+  link_.radio.AddFault(*ParseFault("corrupt-byte,frames=data-read,block=33,byte=4,xor=16"));
+  RadioTransfer transfer(link_.driver, Backups());
+  Program(transfer, image);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(link_.radio.Faults()[0].hits, 1);
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), 63u);
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + 2016, link_.radio.Memory().begin()));
+}
+
 // Blank, erased, or counts no image can have: the whole memory is kept raw,
 // and every block differs from it.
 TEST_F(SafeTransferTest, ARadioThatHoldsNoImageIsKeptAsAllItsMemory) {
@@ -545,6 +617,62 @@ TEST_F(SafeTransferTest, ARadioThatHoldsNoImageIsKeptAsAllItsMemory) {
     EXPECT_EQ(transfer.BackupPath(), "/backups/1.BIN");
     EXPECT_EQ(link.radio.StoredBlocks().size(), 63u);
   }
+}
+
+TEST_F(SafeTransferTest, TheChoicesStoreEveryBlockAfterTheBackupAndLeaveOutTheReadBack) {
+  const RadioImage held = MakeImage(1, 1, 53);
+  const int blocks = BlockCount(held);
+  struct Case {
+    ProgramChoices choices;
+    size_t stored;
+    size_t read_back;
+  };
+  const Case cases[] = {
+      {{.all_blocks = true, .verify = true}, static_cast<size_t>(blocks), static_cast<size_t>(blocks)},
+      {{.all_blocks = true, .verify = false}, static_cast<size_t>(blocks), 0},
+      {{.all_blocks = false, .verify = false}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.choices.all_blocks) + std::to_string(c.choices.verify));
+    SimulatedLink link;
+    std::copy_n(held.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+    kept_.clear();
+    RadioTransfer transfer(link.driver, Backups());
+    std::vector<int> progress;
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(held, [&progress](int percent) { progress.push_back(percent); }, c.choices);
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+    ASSERT_EQ(kept_.size(), 1u) << "the backup comes first whatever is stored";
+    EXPECT_EQ(link.radio.StoredBlocks().size(), c.stored);
+    const std::vector<uint8_t>& controls = link.radio.Controls();
+    const auto fetches = static_cast<size_t>(std::count(controls.begin(), controls.end(), 0x40));
+    EXPECT_EQ(fetches, static_cast<size_t>(blocks) + c.read_back) << "the backup's read, then the read-back";
+    EXPECT_EQ(transfer.BlocksWritten(), static_cast<int>(c.stored));
+    EXPECT_EQ(progress.back(), 100);
+  }
+}
+
+TEST_F(SafeTransferTest, AProgramRunDatesTheImageAndRefusesOneTooLargeBeforeItStarts) {
+  RadioImage image = MakeImage(1, 1, 54);
+  RadioTransfer transfer(link_.driver);
+  transfer.OpenLink(1, kDefaultAccessPattern);
+  int starts = 0;
+  transfer.ProgramDated(image, link_.clock, [&starts] { ++starts; }, [](int) {});
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(header::kDate.Read(image.Bytes()), PackDate(RecordOf(link_.clock.Now())));
+  EXPECT_TRUE(image.ComputeChecksum(false));
+  EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + static_cast<long>(image.TotalSize()),
+                         link_.radio.Memory().begin()));
+
+  RadioImage large = MakeImage(120, 2, 55);
+  ASSERT_GE(large.TotalSize(), kProgramSizeLimit);
+  transfer.StartRun();
+  const size_t stored = link_.radio.StoredBlocks().size();
+  transfer.ProgramDated(large, link_.clock, [&starts] { ++starts; }, [](int) {});
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kTooLarge);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(link_.radio.StoredBlocks().size(), stored);
 }
 
 TEST_F(SafeTransferTest, AnImageTheRadioHoldsAlreadyIsStoredNowhereAndTheRunCompletes) {

@@ -145,6 +145,52 @@ TEST_F(ConfigurationTest, AnyOtherKeyTriesAgainUntilTheSaveWorks) {
   EXPECT_EQ(work_.ReadFile("PELKOVA.CFG").size(), kConfigSize);
 }
 
+// Whatever step of the save the disk fails at, the old file stays as it was
+// and nothing else is left; the box names what went wrong, and A abandons.
+TEST_F(ConfigurationTest, ADiskFailureAtAnyStepOfTheSaveKeepsTheOldFileAndTellsWhy) {
+  const auto message = [](int error) {
+    switch (error) {
+      case EIO:
+        return "CFG: not ready. A abandons.";
+      case EROFS:
+        return "CFG: write-protected. A abandons.";
+      case EACCES:
+        return "CFG: access denied. A abandons.";
+      default:  // ENOSPC, EFBIG: the disk is full
+        return "CFG: disk error. A abandons.";
+    }
+  };
+  const std::vector<uint8_t> old = RandomBytes(kConfigSize);
+  work_.WriteFile("PELKOVA.CFG", old);
+  configuration_.Record().fill(0x22);
+  for (const testing::DiskFailure& failure : testing::EveryDiskFailure()) {
+    SCOPED_TRACE(Describe(failure));
+    frames_.clear();
+    Type({'a'});
+    disk_.Arm(failure);
+    EXPECT_FALSE(configuration_.SaveConfig(boxes_));
+    disk_.Disarm();
+    ASSERT_EQ(frames_.size(), 1u);
+    EXPECT_TRUE(Shown(message(failure.error)));
+    EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), old);
+    EXPECT_EQ(testing::DirectoryListing(work_.Path()), std::vector<std::string>{"PELKOVA.CFG"});
+  }
+}
+
+TEST_F(ConfigurationTest, AfterAFailedStepTheRetryWritesTheWholeFile) {
+  work_.WriteFile("PELKOVA.CFG", {1, 2, 3});
+  configuration_.Record().fill(0x33);
+  for (testing::SaveStep step : testing::kSaveSteps) {
+    frames_.clear();
+    disk_.Arm({step, EIO});
+    Type({'r'}, [&](size_t) { disk_.Disarm(); });  // the drive is ready again while the box shows
+    EXPECT_TRUE(configuration_.SaveConfig(boxes_));
+    EXPECT_EQ(frames_.size(), 1u);
+    EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), RecordBytes());
+    EXPECT_EQ(testing::DirectoryListing(work_.Path()), std::vector<std::string>{"PELKOVA.CFG"});
+  }
+}
+
 TEST_F(ConfigurationTest, AReadOnlyDirectoryIsReportedAsAccessDenied) {
   const auto check = [&] {
     work_.WriteFile("PELKOVA.CFG", {5});

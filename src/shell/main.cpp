@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "platform/files/dos_files.h"
+#include "platform/serial/serial_port.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 #include "shell/program_path.h"
@@ -23,8 +26,11 @@ int main(int argc, char** argv) {
   const pelkova::DosFiles files(".");
   const pelkova::SystemClock clock;
   if (!pelkova::StartsFullScreen(arguments)) {
+    pelkova::DeviceSerialPorts serial_ports;
     return pelkova::RunCommandLine(arguments, {files, clock, [](const char* name) { return std::getenv(name); },
-                                               pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr});
+                                               pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr,
+                                               serial_ports, std::cin, isatty(STDIN_FILENO) == 1,
+                                               isatty(STDERR_FILENO) == 1});
   }
 
   bool started = false;

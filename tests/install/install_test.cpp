@@ -120,14 +120,28 @@ TEST_F(InstallTest, TheFullScreenProgramStartsAndQuitsWritingItsConfigurationWhe
 }
 
 TEST_F(InstallTest, TheTextsShownAreThoseOfTheInstalledMessageFile) {
-  // A message file whose title differs from the built one takes its place.
-  const std::string source = ReadText(fs::path(kSourceDir) / "texts/PELKOVA.HLP");
-  const std::string title_line = "@10: " + std::string(kTitle) + "\\\n";
-  const size_t at = source.find(title_line);
-  ASSERT_NE(at, std::string::npos);
+  // A message file whose title and one label differ from the built one
+  // takes its place.
+  std::string source = ReadText(fs::path(kSourceDir) / "texts/PELKOVA.HLP");
+  const auto replace = [&source](const std::string& line, const std::string& by) {
+    const size_t at = source.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    source.replace(at, line.size(), by);
+  };
   const std::string title = "Texts of the prefix";
-  Compile(std::string(source).replace(at, title_line.size(), "@10: " + title + "\\\n"));
+  ASSERT_NO_FATAL_FAILURE(replace("@10: " + std::string(kTitle) + "\\\n", "@10: " + title + "\\\n"));
+  ASSERT_NO_FATAL_FAILURE(replace("@262:Radio ID number\\\n", "@262:Number of the prefix\\\n"));
+  Compile(source);
   fs::rename(work_.Path() / "PELKOVA.MSG", Installed("share/pelkova/PELKOVA.MSG"));
+
+  // The text form labels its values with the installed texts.
+  work_.WriteFile("SITE.TXT", Bytes("[general]\nradio_id_number = 4711\n"));
+  const CommandResult imported = RunInWork({Installed("bin/pelkova"), "import", "SITE.TXT", "-o", "SITE.DAT"});
+  ASSERT_TRUE(imported.ok) << imported.output;
+  const CommandResult shown = RunInWork({Installed("bin/pelkova"), "show", "SITE.DAT"});
+  ASSERT_TRUE(shown.ok) << shown.output;
+  EXPECT_TRUE(std::regex_search(shown.output, std::regex(R"(\nradio_id_number += 4711 +# Number of the prefix\n)")))
+      << shown.output;
 
   {
     ProgramSession program(Installed("bin/pelkova"), {});
@@ -173,8 +187,14 @@ TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
     const char* replies;
   };
   const Case cases[] = {
-      {"pelkova ", "show export import diff report --help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova ", "read program verify show export import diff report ports --help --version /CONTROL=E /CONTROL=C"},
       {"pelkova di", "diff"},
+      {"pelkova p", "program ports"},
+      {"pelkova program --", "--yes --all-blocks --no-verify --no-backup --port --trace --help --quiet"},
+      // The COM ports, then the serial devices of the host.
+      {"pelkova read --port CO", "COM1 COM2 COM3 COM4"},
+      {"pelkova diff D.TXT r", "radio"},
+      {"pelkova ports ", ""},
       {"pelkova export --", "--output --csv --help --quiet"},
       {"pelkova show b", "b.hlp"},
       {"pelkova --v", "--version"},

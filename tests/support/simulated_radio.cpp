@@ -32,7 +32,7 @@ struct Named {
   int value;
 };
 
-constexpr std::array<Named, 8> kFaultNames{{
+constexpr std::array<Named, 10> kFaultNames{{
     {"lost-reply", static_cast<int>(FaultKind::kLostReply)},
     {"error-reply", static_cast<int>(FaultKind::kErrorReply)},
     {"lost-byte", static_cast<int>(FaultKind::kLostDataByte)},
@@ -40,6 +40,8 @@ constexpr std::array<Named, 8> kFaultNames{{
     {"late-reply", static_cast<int>(FaultKind::kLateReply)},
     {"endless-status", static_cast<int>(FaultKind::kEndlessStatus)},
     {"hang-up", static_cast<int>(FaultKind::kHangUp)},
+    {"corrupt-reply", static_cast<int>(FaultKind::kCorruptReply)},
+    {"cut-reply", static_cast<int>(FaultKind::kCutReply)},
     {"wrong-store", static_cast<int>(FaultKind::kWrongStore)},
 }};
 
@@ -61,6 +63,14 @@ std::optional<int> Lookup(const std::array<Named, N>& names, std::string_view na
     if (named.name == name) return named.value;
   }
   return std::nullopt;
+}
+
+template <size_t N>
+std::string_view NameOf(const std::array<Named, N>& names, int value) {
+  for (const Named& named : names) {
+    if (named.value == value) return named.name;
+  }
+  return {};
 }
 
 std::optional<int> Number(std::string_view text) {
@@ -91,6 +101,7 @@ bool Applies(const Fault& fault, FrameKind kind, bool read, bool store) {
   switch (fault.kind) {
     case FaultKind::kLostDataByte:
     case FaultKind::kCorruptDataByte:
+    case FaultKind::kCutReply:
       return read;
     case FaultKind::kEndlessStatus:
       return kind == FrameKind::kStatus;
@@ -145,12 +156,31 @@ std::optional<Fault> ParseFault(std::string_view text) {
       fault.byte_index = *number;
     } else if (key == "delay") {
       fault.delay_ms = *number;
+    } else if (key == "xor" && *number >= 1 && *number <= 0xFF) {
+      fault.change = static_cast<uint8_t>(*number);
     } else {
       return std::nullopt;
     }
   }
   if (first) return std::nullopt;
   return fault;
+}
+
+std::string FaultText(const Fault& fault) {
+  const Fault defaults;
+  std::string text(NameOf(kFaultNames, static_cast<int>(fault.kind)));
+  const auto add = [&text](std::string_view key, std::string_view value) {
+    text.append(",").append(key).append("=").append(value);
+  };
+  if (fault.frames != defaults.frames) add("frames", NameOf(kFrameNames, static_cast<int>(fault.frames)));
+  if (fault.block >= 0) add("block", std::to_string(fault.block));
+  if (fault.skip != defaults.skip) add("skip", std::to_string(fault.skip));
+  if (fault.times != defaults.times) add("times", fault.times == kForever ? "forever" : std::to_string(fault.times));
+  if (fault.error_code != defaults.error_code) add("code", std::to_string(fault.error_code));
+  if (fault.byte_index != defaults.byte_index) add("byte", std::to_string(fault.byte_index));
+  if (fault.delay_ms != defaults.delay_ms) add("delay", std::to_string(fault.delay_ms));
+  if (fault.change != defaults.change) add("xor", std::to_string(fault.change));
+  return text;
 }
 
 struct SimulatedRadio::Decoded {
@@ -197,6 +227,7 @@ const Fault* SimulatedRadio::TakeFault(FrameKind kind, int block) {
       continue;
     }
     if (fault.times > 0) --fault.times;
+    ++fault.hits;
     return &fault;
   }
   return nullptr;
@@ -234,7 +265,21 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
       if (data_at < answer.bytes.size()) answer.bytes.erase(answer.bytes.begin() + static_cast<long>(data_at));
       break;
     case FaultKind::kCorruptDataByte:
-      if (data_at < answer.bytes.size()) answer.bytes[data_at] ^= 0xFF;
+      if (data_at < answer.bytes.size()) answer.bytes[data_at] ^= fault->change;
+      break;
+    case FaultKind::kCorruptReply:
+      answer.bytes[0] ^= fault->change;
+      break;
+    case FaultKind::kCutReply:
+      if (data_at < answer.bytes.size()) answer.bytes.resize(data_at);
+      break;
+    case FaultKind::kWrongStore:
+      // Only a store that was carried out stored anything.
+      if (answer.bytes.size() == 1 && answer.bytes[0] == frame.expected &&
+          static_cast<size_t>(fault->byte_index) < kRadioBlockSize) {
+        memory_[kRadioBlockSize * static_cast<size_t>(block_) + static_cast<size_t>(fault->byte_index)] ^=
+            fault->change;
+      }
       break;
     case FaultKind::kLateReply:
       answer.delay_ns = static_cast<uint64_t>(fault->delay_ms) * 1'000'000ull;
@@ -242,11 +287,6 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
     case FaultKind::kEndlessStatus:
       if (frame.address == 0 && answer.bytes.size() > 1) answer.bytes[1] &= static_cast<uint8_t>(~kActionDone);
       break;
-    case FaultKind::kWrongStore: {
-      const size_t at = static_cast<size_t>(fault->byte_index) % kRadioBlockSize;
-      memory_[kRadioBlockSize * static_cast<size_t>(block_) + at] ^= 0xFF;
-      break;
-    }
     default:
       break;
   }

@@ -42,11 +42,13 @@ enum class FaultKind {
   kLostReply,        // the frame is carried out, its answer never arrives
   kErrorReply,       // the frame is refused with error_code
   kLostDataByte,     // data byte byte_index of the answer goes missing
-  kCorruptDataByte,  // data byte byte_index of the answer arrives inverted
+  kCorruptDataByte,  // data byte byte_index of the answer arrives changed
   kLateReply,        // the answer starts delay_ms late
   kEndlessStatus,    // a status read shows the action still running
   kHangUp,           // the radio goes silent for good (on a pseudo-terminal the line closes)
-  kWrongStore,       // a store of the block puts byte byte_index into memory inverted; the reply is normal
+  kCorruptReply,     // the frame is carried out, its reply byte arrives changed
+  kCutReply,         // the answer breaks off before data byte byte_index
+  kWrongStore,       // a store puts byte byte_index of the block into memory changed; the reply is normal
 };
 
 inline constexpr int kForever = -1;
@@ -60,13 +62,18 @@ struct Fault {
   int error_code = 1;
   int byte_index = 0;
   int delay_ms = 300;
+  uint8_t change = 0xFF;  // what a changed byte is XORed with
+  int hits = 0;           // frames hit so far
 };
 
-// "kind[,frames=F][,block=N][,skip=N][,times=N|forever][,code=N][,byte=N][,delay=MS]",
+// "kind[,frames=F][,block=N][,skip=N][,times=N|forever][,code=N][,byte=N][,delay=MS][,xor=N]",
 // kinds lost-reply, error-reply, lost-byte, corrupt-byte, late-reply,
-// endless-status, hang-up, wrong-store; frames any, id, access-write, access-read,
-// control, status, block-number, data-write, data-read.
+// endless-status, hang-up, corrupt-reply, cut-reply, wrong-store; frames
+// any, id, access-write, access-read, control, status, block-number,
+// data-write, data-read; xor 1 to 255.
 std::optional<Fault> ParseFault(std::string_view text);
+// The text ParseFault reads back as the same fault (its hits aside).
+std::string FaultText(const Fault& fault);
 
 // What the radio sends for a frame, and how long after the frame it starts.
 struct RadioAnswer {
@@ -93,6 +100,8 @@ class SimulatedRadio {
   // A line break: a frame in progress is forgotten.
   void Break();
   void AddFault(const Fault& fault) { faults_.push_back(fault); }
+  // The faults as added, each with what is left of it and its hits.
+  const std::vector<Fault>& Faults() const { return faults_; }
 
   std::span<uint8_t> Memory() { return memory_; }
   std::span<const uint8_t> Memory() const { return memory_; }

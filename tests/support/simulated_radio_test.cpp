@@ -26,9 +26,21 @@ TEST(ParseFaultTest, ReadsTheKindAndItsSettings) {
   EXPECT_EQ(plain->times, 1);
 
   for (const char* bad : {"", "lost", "lost-reply,frames=nothing", "lost-reply,block", "lost-reply,block=-1",
-                          "error-reply,code=x", "lost-reply,colour=red"}) {
+                          "error-reply,code=x", "lost-reply,colour=red", "corrupt-byte,xor=0", "corrupt-byte,xor=256"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseFault(bad).has_value());
+  }
+}
+
+TEST(ParseFaultTest, ReadsBackTheTextOfAFault) {
+  for (const char* text : {"hang-up", "lost-reply,frames=id,times=forever", "error-reply,block=3,skip=1,code=17",
+                           "corrupt-reply,frames=status,xor=64", "cut-reply,frames=data-read,times=2,byte=7",
+                           "wrong-store,block=62,byte=31,xor=1", "late-reply,frames=block-number,delay=900",
+                           "endless-status,times=20", "lost-byte,byte=5", "corrupt-byte,frames=access-read"}) {
+    SCOPED_TRACE(text);
+    const std::optional<Fault> fault = ParseFault(text);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(FaultText(*fault), text);
   }
 }
 
@@ -96,6 +108,29 @@ TEST(SimulatedRadioTest, StoresAndFetchesBlocksThroughItsWindowAndShowsBusyPolls
   radio.Receive(0x00);
   radio.Break();
   EXPECT_EQ(Send(radio, {0x82, 0x00, 0x07}), (Bytes{0x40, 105}));
+}
+
+// The radio opened, with block 9 selected.
+void OpenAtBlock9(SimulatedRadio& radio) {
+  Bytes pattern{0x41, 0x00, 0x00, 0x06};
+  pattern.insert(pattern.end(), kDefaultAccessPattern.begin(), kDefaultAccessPattern.end());
+  Send(radio, pattern);
+  Send(radio, {0x02, 0x00, 0x00, 0x04});
+  Send(radio, {0x02, 0x00, 0x01, 9});
+}
+
+TEST(SimulatedRadioTest, AChangedReplyOrACutAnswerLeavesTheFrameCarriedOut) {
+  SimulatedRadio radio;
+  for (size_t i = 0; i < radio.Memory().size(); ++i) radio.Memory()[i] = static_cast<uint8_t>(i);
+  OpenAtBlock9(radio);
+  radio.AddFault(*ParseFault("corrupt-reply,frames=control,xor=3"));
+  radio.AddFault(*ParseFault("cut-reply,frames=data-read,byte=2"));
+  // Block 9 starts at 288, whose low byte is 20h.
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x40}), (Bytes{0xC3}));  // reads as access denied, but fetched
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x02, 0x04}), (Bytes{0x00, 0x20, 0x21}));
+  EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x02, 0x04}), (Bytes{0x00, 0x20, 0x21, 0x22, 0x23}));
+  EXPECT_EQ(radio.Faults()[0].hits, 1);
+  EXPECT_EQ(radio.Faults()[1].hits, 1);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ std::string TemporaryName(const std::string& target_leaf, uint32_t unique) {
   return name;
 }
 
-int SyncFile(int fd) {
-  while (fsync(fd) != 0) {
+int SyncFile(const FileCalls& calls, int fd) {
+  while (calls.Sync(fd) != 0) {
     if (errno == EINTR) continue;
     // A file system that cannot sync (EINVAL) has nothing more to flush.
     return errno == EINVAL ? kDosOk : ResultFromErrno(errno);
@@ -102,11 +102,11 @@ int SyncFile(int fd) {
 
 // The rename is already done when this runs, so a failure here is not
 // reported: the new file is in place either way.
-void SyncDirectory(const std::string& directory) {
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(const FileCalls& calls, const std::string& directory) {
+  int fd = calls.Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;
-  SyncFile(fd);
-  close(fd);
+  SyncFile(calls, fd);
+  calls.Close(fd);
 }
 
 }  // namespace
@@ -125,7 +125,8 @@ std::string DosResultText(int result) {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : calls_(std::exchange(other.calls_, nullptr)),
+      fd_(std::exchange(other.fd_, -1)),
       temporary_path_(std::exchange(other.temporary_path_, {})),
       target_path_(std::exchange(other.target_path_, {})),
       write_error_(std::exchange(other.write_error_, kDosOk)) {}
@@ -133,6 +134,7 @@ DosFile::DosFile(DosFile&& other) noexcept
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    calls_ = std::exchange(other.calls_, nullptr);
     fd_ = std::exchange(other.fd_, -1);
     temporary_path_ = std::exchange(other.temporary_path_, {});
     target_path_ = std::exchange(other.target_path_, {});
@@ -144,8 +146,9 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 DosFile::~DosFile() { Discard(); }
 
 void DosFile::Discard() {
-  if (fd_ >= 0) close(fd_);
-  if (!temporary_path_.empty()) unlink(temporary_path_.c_str());
+  if (fd_ >= 0) calls_->Close(fd_);
+  if (!temporary_path_.empty()) calls_->Unlink(temporary_path_.c_str());
+  calls_ = nullptr;
   fd_ = -1;
   temporary_path_.clear();
   target_path_.clear();
@@ -173,7 +176,7 @@ int DosFile::Write(std::span<const uint8_t> bytes) {
   if (write_error_ != kDosOk) return write_error_;
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t put = calls_->Write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       write_error_ = put < 0 ? ResultFromErrno(errno) : kDosDiskFull;
@@ -202,28 +205,30 @@ int DosFile::Size(uint64_t& size) const {
 
 int DosFile::Close() {
   if (!IsOpen()) return kDosInvalidHandle;
+  const FileCalls& calls = *std::exchange(calls_, nullptr);
   int fd = std::exchange(fd_, -1);
   std::string temporary = std::exchange(temporary_path_, {});
   std::string target = std::exchange(target_path_, {});
   int result = std::exchange(write_error_, kDosOk);
   if (temporary.empty()) {
-    close(fd);
+    calls.Close(fd);
     return kDosOk;
   }
-  if (result == kDosOk) result = SyncFile(fd);
+  if (result == kDosOk) result = SyncFile(calls, fd);
   // Some file systems (NFS) report a failed write only here; EINTR still
   // closes the descriptor on Linux.
-  if (close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
-  if (result == kDosOk && rename(temporary.c_str(), target.c_str()) != 0) result = ResultFromErrno(errno);
+  if (calls.Close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
+  if (result == kDosOk && calls.Rename(temporary.c_str(), target.c_str()) != 0) result = ResultFromErrno(errno);
   if (result != kDosOk) {
-    unlink(temporary.c_str());
+    calls.Unlink(temporary.c_str());
     return result;
   }
-  SyncDirectory(ParentOf(target));
+  SyncDirectory(calls, ParentOf(target));
   return kDosOk;
 }
 
-DosFiles::DosFiles(std::string base_directory) : base_directory_(std::move(base_directory)) {}
+DosFiles::DosFiles(std::string base_directory, const FileCalls& calls)
+    : base_directory_(std::move(base_directory)), calls_(calls) {}
 
 int DosFiles::OpenRead(std::string_view dos_path, DosFile& file) const {
   file = DosFile();
@@ -234,14 +239,15 @@ int DosFiles::OpenRead(std::string_view dos_path, DosFile& file) const {
   // below; it does not change reads of a regular file.
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return MissingEntryResult(errno, path);
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
+    calls_.Close(fd);
     return kDosAccessDenied;
   }
+  file.calls_ = &calls_;
   file.fd_ = fd;
   return kDosOk;
 }
@@ -277,13 +283,14 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
   static constexpr int kNameAttempts = 100;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string temporary = JoinHostPath(directory, TemporaryName(leaf, random()));
-    int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = calls_.Open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST || errno == EINTR) continue;
       return MissingEntryResult(errno, target);
     }
     // Best effort: a mode that cannot be kept is no reason to refuse the save.
     if (exists) fchmod(fd, existing.st_mode & 0777);
+    file.calls_ = &calls_;
     file.fd_ = fd;
     file.temporary_path_ = std::move(temporary);
     file.target_path_ = std::move(target);
@@ -300,7 +307,7 @@ int DosFiles::Erase(std::string_view dos_path) const {
   if (lstat(path.c_str(), &info) != 0) return MissingEntryResult(errno, path);
   if (S_ISDIR(info.st_mode)) return kDosAccessDenied;
   if (int protection = WriteProtection(AT_FDCWD, path.c_str()); protection != kDosOk) return protection;
-  if (unlink(path.c_str()) != 0) return MissingEntryResult(errno, path);
+  if (calls_.Unlink(path.c_str()) != 0) return MissingEntryResult(errno, path);
   return kDosOk;
 }
 

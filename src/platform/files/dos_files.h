@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_calls.h"
+
 namespace pelkova {
 
 enum DosResult : int {
@@ -52,6 +54,7 @@ class DosFile {
   friend class DosFiles;
   void Discard();
 
+  const FileCalls* calls_ = nullptr;  // set while a file is open
   int fd_ = -1;
   std::string temporary_path_;  // non-empty for a created file until committed
   std::string target_path_;
@@ -67,8 +70,9 @@ struct DosDirectoryEntry {
 class DosFiles {
  public:
   // Relative paths are taken from base_directory (the program's current
-  // directory, or a test's temporary directory).
-  explicit DosFiles(std::string base_directory = ".");
+  // directory, or a test's temporary directory). Files are opened, written,
+  // flushed, closed, renamed and removed through calls.
+  explicit DosFiles(std::string base_directory = ".", const FileCalls& calls = SystemFileCalls());
 
   int OpenRead(std::string_view dos_path, DosFile& file) const;
   int Create(std::string_view dos_path, DosFile& file) const;
@@ -91,6 +95,7 @@ class DosFiles {
 
  private:
   std::string base_directory_;
+  const FileCalls& calls_;
 };
 
 }  // namespace pelkova

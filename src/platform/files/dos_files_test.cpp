@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "platform/files/dos_path.h"
+#include "tests/support/disk_failures.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/forked_check.h"
 
 namespace pelkova {
 namespace {
 
+using testing::DiskFailure;
+using testing::FailingFileCalls;
 using testing::FileSizeLimit;
 using testing::RunUnprivileged;
 
@@ -317,6 +320,64 @@ TEST_F(DosFilesTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(Contents("work.dat"), "old contents");
   EXPECT_EQ(Listing(), std::vector<std::string>{"work.dat"});
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A disk may fail at any step of a save: the save reports the failure by its
+// DOS code, the old file (for a new name: no file) is as it was, no
+// temporary is left and no descriptor stays open; once the disk is sound
+// again the next save goes through.
+TEST_F(DosFilesTest, ADiskFailureAtAnyStepOfASaveLeavesTheOldFileAsItWas) {
+  const auto dos_code = [](int error) {
+    switch (error) {
+      case EIO:
+        return kDosDeviceNotReady;
+      case EROFS:
+        return kDosReadOnlyFileSystem;
+      case EACCES:
+        return kDosAccessDenied;
+      default:  // ENOSPC, EFBIG
+        return kDosDiskFull;
+    }
+  };
+  const std::string contents(3000, 'n');
+  for (const DiskFailure& failure : testing::EveryDiskFailure()) {
+    for (bool replacing : {true, false}) {
+      SCOPED_TRACE(Describe(failure) + (replacing ? ", replacing a file" : ", a new file"));
+      fs::remove(Host("work.dat"));
+      if (replacing) PutFile("work.dat", "old contents");
+      const size_t descriptors = OpenDescriptors();
+      FailingFileCalls disk;
+      const DosFiles files(root_, disk);
+      disk.Arm(failure);
+      int result;
+      {
+        DosFile file;
+        result = files.Create("work.dat", file);
+        if (result == kDosOk) result = file.Write(Bytes(contents));
+        if (result == kDosOk) result = file.Close();
+      }
+      EXPECT_EQ(result, dos_code(failure.error));
+      EXPECT_GT(disk.Failures(), 0);
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+      if (replacing) {
+        EXPECT_EQ(Listing(), std::vector<std::string>{"work.dat"});
+        EXPECT_EQ(Contents("work.dat"), "old contents");
+      } else {
+        EXPECT_EQ(Listing(), std::vector<std::string>{});
+      }
+
+      disk.Disarm();
+      DosFile file;
+      ASSERT_EQ(files.Create("work.dat", file), kDosOk);
+      ASSERT_EQ(file.Write(Bytes(contents)), kDosOk);
+      EXPECT_EQ(file.Close(), kDosOk);
+      EXPECT_EQ(Contents("work.dat"), contents);
+    }
+  }
 }
 
 TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
