@@ -40,9 +40,9 @@ FleetLink::FleetLink(SerialPorts& ports, const Clock& clock, const MessageStore&
       settings_(std::move(settings)),
       driver_(ports, clock, {settings_.device, "", "", ""},
               {.idle_step =
-                   [&stop] {
+                   [this] {
                      // The second Ctrl-C: the transfer is left where it is.
-                     if (stop.Abandoning()) throw FleetAbandoned{};
+                     if (programming_ && stop_.Abandoning()) throw FleetAbandoned{};
                    },
                // Nothing else to wait for: the driver sleeps on the device.
                .wait = [](const WaitRequest&) {}},
@@ -65,6 +65,7 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
   // Only program runs are traced, not the identification asked for twice a
   // second. A trace that cannot be written fails no run.
   transfer.BeginRun(RunKind::kProgram);
+  programming_ = true;
   try {
     transfer.Connect(settings_.access, kPort);
     if (transfer.LinkAbort() == link_abort::kNone) {
@@ -75,9 +76,11 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
       });
     }
   } catch (const FleetAbandoned&) {
+    programming_ = false;
     driver_.Trace().EndRun(link_abort::kLinkFailure);
     throw;
   }
+  programming_ = false;
   transfer.EndRun();
   Outcome outcome;
   outcome.backup = transfer.BackupPath();

@@ -36,6 +36,7 @@ class FleetLink final : public FleetRadio {
   const MessageStore& messages_;
   const FleetStop& stop_;
   FleetLinkSettings settings_;
+  bool programming_ = false;  // an identification is never abandoned, only a program run
   SerialDriver driver_;
 };
 
