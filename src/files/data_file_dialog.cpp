@@ -55,6 +55,7 @@ void DataFiles::SaveDataFile(std::string_view name) {
   }
   if (FileExists(name) && parts_.boxes.Ask(parts_.messages.MessageText(kOverwriteQuestion)) != 'Y') return;
   if (WriteDataFile(name)) {
+    in_file_ = parts_.image;
     parts_.names.DataFileName = name;
     Notice(kSavedNoticeMessage, parts_.names.DataFileName);
   } else {
@@ -71,6 +72,7 @@ void DataFiles::LoadDataFile(std::string_view name) {
   // Kept changes: nothing is read, and there is nothing to report.
   if (parts_.boxes.ConfirmDiscard(parts_.state.ImageModified)) return;
   if (ReadDataFile(name) == kDataFileOk) {
+    in_file_ = parts_.image;
     Notice(kLoadedNoticeMessage, name);
   } else {
     parts_.boxes.MessageBox(parts_.messages.MessageText(kLoadFailedMessage), box_mode::kAnyKey);
@@ -113,6 +115,8 @@ int DataFiles::ReadDataFile(std::string_view name) {
   parts_.edit.FieldChanged = false;
   return kDataFileOk;
 }
+
+bool DataFiles::InDataFile(const RadioImage& image) const { return in_file_ && SameContents(*in_file_, image); }
 
 bool DataFiles::FileExists(std::string_view name) const {
   DosFile file;

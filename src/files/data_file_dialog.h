@@ -5,6 +5,7 @@
 // load takes nothing unless the whole file is sound. Each that succeeds says
 // so in a notice on the status line; a failure is told in a box.
 
+#include <optional>
 #include <string_view>
 
 #include "files/file_selector.h"
@@ -46,11 +47,15 @@ class DataFiles {
   int ReadDataFile(std::string_view name);
   // Whether saving under name would replace a file.
   bool FileExists(std::string_view name) const;
+  // Whether image, but for the date of its last programming, is what the
+  // data file saved or loaded last holds.
+  bool InDataFile(const RadioImage& image) const;
 
  private:
   void Notice(int message, std::string_view name);
 
   DataFileParts parts_;
+  std::optional<RadioImage> in_file_;  // the image of the data file saved or loaded last
 };
 
 }  // namespace pelkova

@@ -81,6 +81,44 @@ TEST_F(DataFileDialogTest, F2SavesTheImageUnderTheTypedNameAndClearsTheChanges) 
   EXPECT_TRUE(Shown("Overwrite it?"));
 }
 
+// What F5 warns about: an image that is in no data file. Programming
+// stamps the date, which leaves the image in its file.
+TEST_F(DataFileDialogTest, TheImageIsInADataFileFromItsSaveOrLoadUntilItDiffers) {
+  EXPECT_FALSE(data_files_.InDataFile(image_)) << "a fresh image";
+  image_ = MakeImage(4, 1, 3);
+  Type(Keys("FULL.DAT", {key::kEnter, key::kSpace}));
+  {
+    const FileSizeLimit disk_full(0);
+    data_files_.DataFileDialog(false);
+  }
+  ASSERT_TRUE(Shown("Not written:"));
+  EXPECT_FALSE(data_files_.InDataFile(image_)) << "a save that failed";
+
+  Type(Keys("TEST.DAT"));
+  data_files_.DataFileDialog(false);
+  ASSERT_EQ(work_.ReadFile("TEST.DAT").size(), kDataFileImageOffset + image_.TotalSize());
+  EXPECT_TRUE(data_files_.InDataFile(image_));
+  header::kDate.Write(image_.Bytes(), 0x5A21);
+  image_.ComputeChecksum(true);
+  EXPECT_TRUE(data_files_.InDataFile(image_)) << "programmed with today's date";
+  image_[header::kTxPlanBase.offset] ^= 1;
+  EXPECT_FALSE(data_files_.InDataFile(image_)) << "edited";
+  image_[header::kTxPlanBase.offset] ^= 1;
+  EXPECT_TRUE(data_files_.InDataFile(image_)) << "edited back";
+
+  PutDataFile("GOOD.DAT");
+  frames_.clear();
+  Type(Keys("GOOD.DAT"));
+  data_files_.DataFileDialog(true);
+  ASSERT_TRUE(HoldsFileImage());
+  EXPECT_TRUE(data_files_.InDataFile(image_));
+  const RadioImage loaded = image_;
+  Type(Keys("MISSING.DAT", {key::kEnter, key::kSpace}));
+  data_files_.DataFileDialog(true);
+  ASSERT_TRUE(Shown("Not loaded."));
+  EXPECT_TRUE(data_files_.InDataFile(loaded)) << "a refused load changes nothing";
+}
+
 TEST_F(DataFileDialogTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   work_.WriteFile("OLD.DAT", {1, 2, 3});
   Type(Keys("OLD.DAT", {key::kEnter, 'n'}));

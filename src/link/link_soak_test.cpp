@@ -30,7 +30,7 @@ TEST(LinkSoakTest, EveryFaultedRunEndsWithTheRightDataOrAsAFailure) {
   // side, a backup read damaged on the line, a wrong store the read-back finds.
   for (SoakOutcome outcome :
        {SoakOutcome::kReadExact, SoakOutcome::kReadWarned, SoakOutcome::kReadNoRadioData,
-        SoakOutcome::kReadFailedKept, SoakOutcome::kReadFailedPartly, SoakOutcome::kProgramExact,
+        SoakOutcome::kReadFailedKept, SoakOutcome::kProgramExact,
         SoakOutcome::kProgramFailed, SoakOutcome::kProgramTooLarge, SoakOutcome::kProgramBackupDamaged}) {
     EXPECT_GT(tally.Count(outcome), 0) << OutcomeName(outcome);
   }

@@ -32,7 +32,7 @@ inline constexpr int kBackupMessage = 849;
 enum class LinkOutcome {
   kAbandoned,    // the user kept the unsaved changes: nothing was read
   kCompleted,    // every block went across (a read may still have shown a checksum warning)
-  kLinkFailure,  // message 141; after a read the image holds what came before the failure
+  kLinkFailure,  // message 141; the image is as it was
   kNoRadioData,  // message 141 for a read of a radio that holds no image: the image is as it was
   kTooLarge,     // message 145: nothing was programmed
 };

@@ -599,12 +599,14 @@ TEST_F(RadioLinkTest, AFailedReadShowsNoChecksumMessage) {
   RadioHolds(MakeImage(120, 1, 10));
   link_.radio.AddFault(*ParseFault("hang-up,frames=data-read,block=9"));
   keys_ = {key::kSpace};  // a checksum box would want a second key
+  const RadioImage before = image_;
   EXPECT_EQ(radio_link_.ReadRadio(0, false), LinkOutcome::kLinkFailure);
   EXPECT_EQ(key_frames_.size(), 1u);
   EXPECT_EQ(key_frames_[0].rows.at(3), "Link failed.");
   EXPECT_EQ(key_frames_[0].rows.at(4), "Stopped answering.");
   EXPECT_EQ(key_frames_[0].rows.at(5), "At block 10 of 63.");
-  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().begin() + 9 * 32, link_.radio.Memory().begin()));
+  EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()))
+      << "the nine blocks that came stay out of the image";
 }
 
 }  // namespace

@@ -258,19 +258,18 @@ void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
   PollControl(radio_control::kEndRead, kBlockActionPolls);
   PollControl(radio_control::kFinish, kFinishPolls);
   CloseAccess();
-  // A blank or erased radio answers like any other: only what it holds
-  // tells. Blocks cut short by a failure go in over the old contents, as
-  // long as the two together can still be an image.
-  const bool complete = link_abort_ == link_abort::kNone;
-  const std::span<const uint8_t> read =
-      complete ? received.Bytes().first(kBlockSize * static_cast<size_t>(block)) : received.Bytes();
-  if (FindImageFault(read) != ImageFault::kNone) {
-    if (complete) Fail({.cause = FailureCause::kNoRadioData});
+  // A read cut short leaves the image as it was: the blocks that came would
+  // lie over the old ones, half one radio and half another, and could be
+  // saved or programmed as if they were either.
+  if (link_abort_ != link_abort::kNone) return;
+  // A blank or erased radio answers like any other: only what it holds tells.
+  if (FindImageFault(received.Bytes().first(kBlockSize * static_cast<size_t>(block))) != ImageFault::kNone) {
+    Fail({.cause = FailureCause::kNoRadioData});
     return;
   }
   image = received;
   // Before anything on the screen can touch it.
-  if (complete && backups_.state == LinkBackups::State::kOn) {
+  if (backups_.state == LinkBackups::State::kOn) {
     backup_error_ = backups_.save_image(BackupKind::kRead, image, backup_path_);
   }
 }

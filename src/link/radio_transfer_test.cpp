@@ -376,17 +376,15 @@ TEST_P(FaultMatrixTest, EndsAsTheRetriesAllow) {
   EXPECT_EQ(failure.step.block, b + 1);
   EXPECT_EQ(failure.step.blocks, 63);
   ASSERT_EQ(progress_.size(), static_cast<size_t>(b + 1));
-  for (int before = 0; before < b; ++before) {
-    const std::span<const uint8_t> result = c.program ? link_.radio.Memory() : image.Bytes();
-    EXPECT_EQ(Block(result, before), Block(source.Bytes(), before)) << "block " << before;
-  }
   if (c.program) {
+    for (int before = 0; before < b; ++before) {
+      EXPECT_EQ(Block(link_.radio.Memory(), before), Block(source.Bytes(), before)) << "block " << before;
+    }
     EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), source.Bytes().begin()));
     for (int after = b + 1; after < 63; ++after) EXPECT_EQ(Block(link_.radio.Memory(), after), Bytes(32, 0));
   } else {
-    for (int after = b + 1; after < 63; ++after) {
-      EXPECT_EQ(Block(image.Bytes(), after), Block(old_image.Bytes(), after)) << "block " << after;
-    }
+    // Not a block of what came before the failure reaches the image.
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), old_image.Bytes().begin()));
   }
 }
 

@@ -24,6 +24,7 @@
 #include "channels/channel_table.h"
 #include "channels/frequency_field.h"
 #include "channels/frequency_plan.h"
+#include "channels/image_checks.h"
 #include "channels/templates.h"
 #include "channels/working_copies_store.h"
 #include "files/data_file_dialog.h"
@@ -45,6 +46,7 @@
 #include "shell/config_record.h"
 #include "shell/config_screen.h"
 #include "shell/configuration.h"
+#include "shell/program_question.h"
 #include "shell/version.h"
 #include "shell/window_layout.h"
 #include "shell/workspace.h"
@@ -161,6 +163,7 @@ std::vector<int> HelpTopics() {
   for (int c = 0; c < ConfigScreen::kFieldCount; ++c) topics.push_back(ConfigScreen::kHelpTopicBase + c);
   topics.push_back(kChannelTableHelp);
   topics.push_back(kSavedWorkHelp);
+  topics.push_back(kProgramQuestionHelp);
   return topics;
 }
 
@@ -190,6 +193,14 @@ std::vector<int> LinkFailureMessages() {
     if (n != 0) messages.push_back(n);
   }
   return messages;
+}
+
+// The question before programming and the texts of the checks' findings.
+std::vector<int> ProgramCheckMessages() {
+  std::set<int> messages{kFindingsHeadingMessage, kMoreFindingsMessage, kMoreFindingsEndMessage,
+                         kProgramQuestionMessage};
+  messages.insert(kCheckCodeMessages.begin(), kCheckCodeMessages.end());
+  return {messages.begin(), messages.end()};
 }
 
 // Every message number the program can ask the file for.
@@ -226,6 +237,7 @@ std::map<int, Kind> Catalogue() {
   }
   for (int n : kPortDiagnosisMessages) resident(n);
   resident(kTraceUnwritableMessage);
+  for (int n : ProgramCheckMessages()) resident(n);
   for (int n = kLinePrefix; n <= kPrintedOn; ++n) resident(n);
   resident(kEntryTemplate);
   for (int t : HelpTopics()) {
@@ -673,6 +685,47 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   }
   EXPECT_LT(static_cast<int>(Text(95).size()), kFileNameFieldColumn) << "the file name label runs into its field";
   EXPECT_TRUE(Plain(Text(95)));
+}
+
+// The question box lays out the findings itself, so their texts are one
+// plain line each. At their longest (the longest key, the largest figures)
+// every row fits the box, and the heading, such a finding, the count of
+// those left out, a blank row and the question fit its rows together, as
+// such a finding and the prompt do when errors refuse the run.
+TEST_F(MessageCatalogueTest, TheQuestionBeforeProgrammingFitsTheBoxWithItsLongestFindings) {
+  const size_t box_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
+  const size_t box_rows = kMessageBoxLayout.height - kWindowRowsFrame;
+  for (int n : ProgramCheckMessages()) EXPECT_TRUE(Plain(Text(n))) << "message " << n;
+  for (int n : {kFindingsHeadingMessage, kProgramQuestionMessage}) {
+    EXPECT_LE(Text(n).size(), box_columns) << "message " << n;
+  }
+  const std::string more = std::string(Text(kMoreFindingsMessage)) + std::to_string(kFieldCount * kMaxChannels) +
+                           std::string(Text(kMoreFindingsEndMessage));
+  EXPECT_LE(more.size(), box_columns) << more;
+
+  int longest_key = 0;
+  for (int f = 0; f < kFieldCount; ++f) {
+    if (FieldAt(f).key.size() > FieldAt(longest_key).key.size()) longest_key = f;
+  }
+  constexpr int64_t kHighestFrequency = 1'705'000'000;  // the highest divider number and plan base
+  constexpr int64_t kLargestValue = 0xFFFFF;             // five selcall digits
+  const size_t prompt_rows = WindowRows(Text(kContinuePromptMessage)).size();
+  for (size_t code = 0; code < kCheckCodeMessages.size(); ++code) {
+    const Finding finding{.code = static_cast<CheckCode>(code),
+                          .record = Record::kChannel,
+                          .number = kMaxChannels,
+                          .field = longest_key,
+                          .value = code == static_cast<size_t>(CheckCode::kOutsideBand) ? kHighestFrequency
+                                                                                          : kLargestValue,
+                          .band = 2};
+    const std::string line = FindingLine(finding, store_);
+    SCOPED_TRACE(line);
+    const FittedRows fitted = FitTexts(std::vector<std::string>{line}, box_columns, box_rows);
+    ASSERT_EQ(fitted.left_out, 0u);
+    for (const std::string& row : fitted.rows) EXPECT_LE(row.size(), box_columns) << row;
+    EXPECT_LE(1 + fitted.rows.size() + 1 + 1 + 1, box_rows);
+    EXPECT_LE(fitted.rows.size() + prompt_rows, box_rows);
+  }
 }
 
 // ---- Help pages ------------------------------------------------------------

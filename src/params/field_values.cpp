@@ -1,5 +1,8 @@
 #include "params/field_values.h"
 
+#include "params/field_codecs.h"
+#include "params/signalling_codes.h"
+
 namespace pelkova {
 namespace {
 
@@ -58,6 +61,44 @@ std::string FormatFieldValue(const FieldDescription& d, int value, const FieldCo
 
 Parsed ParseFieldValue(const FieldDescription& d, std::string_view text, const FieldContext& context) {
   return WithCodec(d, context, [text](const auto& codec) { return codec.Parse(text); });
+}
+
+bool InFieldRange(const FieldDescription& d, int value, const FieldContext& context) {
+  switch (d.kind) {
+    case FieldKind::kBits:
+    case FieldKind::kScaled:
+    case FieldKind::kTenths:
+      return value >= d.min && value <= d.max;
+    case FieldKind::kChannelGroup:
+      return value + 1 >= d.min && value < context.group_count;
+    case FieldKind::kPowerOnChannel:
+      return (value & PowerOnChannelCodec::kSave) != 0 || value < context.channel_count;
+    case FieldKind::kChoicePair:
+      // Six repeat counts: a 6 or 7 would show as an item of the repeat flag that is not set.
+      if ((value & (ChoicePairCodec::kRepeat - 1)) >= ChoicePairCodec::kItemsWithoutRepeat) return false;
+      [[fallthrough]];
+    case FieldKind::kModel:
+    case FieldKind::kFrequencyPlan:
+    case FieldKind::kChoice:
+    case FieldKind::kDigitCode:
+      // A blank item, or a code with a nibble that is no digit.
+      return !TrimBlanks(FormatFieldValue(d, value, context)).empty();
+    case FieldKind::kHeaderTone: {
+      const int tenths = HeaderToneTenths(static_cast<uint16_t>(value));
+      return tenths >= kLowestHeaderTone && tenths <= kHighestHeaderTone;
+    }
+    case FieldKind::kGroupTone:
+      return value == 0 || (value >= kLowestGroupToneDivider && value <= kHighestGroupToneDivider);
+    case FieldKind::kToneCode:
+      return ClassifyToneCode(static_cast<uint16_t>(value)) != ToneKind::kInvalid;
+    case FieldKind::kDate:
+    case FieldKind::kWordNumber:
+    case FieldKind::kSelcall:
+    case FieldKind::kDisplayDigits:
+    case FieldKind::kFrequency:
+      break;
+  }
+  return true;
 }
 
 }  // namespace pelkova

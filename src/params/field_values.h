@@ -38,4 +38,13 @@ int ReadFieldValue(const FieldDescription& d, const FieldRecords& records);
 std::string FormatFieldValue(const FieldDescription& d, int value, const FieldContext& context);
 Parsed ParseFieldValue(const FieldDescription& d, std::string_view text, const FieldContext& context);
 
+// Whether a value as ReadFieldValue gives it lies in the field's range: one
+// its editor can enter, or one that stands for such a value (a group tone
+// divider of 0 is the lowest tone). A loaded file or a radio may hold
+// anything; the screen raises such a value to the minimum when it shows it,
+// shows it beyond the maximum or as nothing. Kinds with a form for every
+// value (the date, the radio ID, addresses, display digits) take all, and so
+// do the frequencies, which only the frequency plan can judge.
+bool InFieldRange(const FieldDescription& d, int value, const FieldContext& context);
+
 }  // namespace pelkova

@@ -57,6 +57,13 @@ bool RadioImage::ComputeChecksum(bool store) {
   return ReadLittle16(bytes_, s) == crc;
 }
 
+bool SameContents(const RadioImage& a, const RadioImage& b) {
+  const size_t s = a.ImageSize();
+  if (b.ImageSize() != s) return false;
+  const size_t from = header::kDate.offset + header::kDate.length;
+  return std::equal(a.Bytes().begin() + from, a.Bytes().begin() + s, b.Bytes().begin() + from);
+}
+
 uint16_t RadioImage::StoredChecksum() const { return ReadLittle16(bytes_, ImageSize()); }
 
 }  // namespace pelkova

@@ -81,6 +81,11 @@ class RadioImage {
   std::array<uint8_t, kImageBufferSize> bytes_;
 };
 
+// Whether two images would program a radio alike but for the date of the
+// last programming: the same counts and the same data proper after the
+// date. The checksums follow from the data and the date.
+bool SameContents(const RadioImage& a, const RadioImage& b);
+
 // CRC-16 with the reflected polynomial 0x8408, initial value 0, no final XOR,
 // four bits at a time. Byte 15 counts as zero.
 uint16_t ImageChecksum(std::span<const uint8_t> data);

@@ -128,5 +128,34 @@ TEST(ImageFaultTest, TheChecksumIsNotLookedAt) {
   EXPECT_EQ(FindImageFault(image.Bytes().first(image.TotalSize())), ImageFault::kNone);
 }
 
+// A radio programmed from a saved file holds what the file holds, though
+// the programming stamped its date: only the data after the date count.
+TEST(RadioImageTest, SameContentsIgnoresTheProgrammingDateAndTheChecksumAlone) {
+  RadioImage saved;
+  WorkingCopies working;
+  FieldMaskBits mask{};
+  ResetImage(true, saved, working, mask);
+  saved.ComputeChecksum(true);
+
+  RadioImage programmed = saved;
+  header::kDate.Write(programmed.Bytes(), 0x5A21);
+  programmed.ComputeChecksum(true);
+  ASSERT_NE(programmed.StoredChecksum(), saved.StoredChecksum());
+  EXPECT_TRUE(SameContents(saved, programmed));
+
+  RadioImage edited = saved;
+  edited[header::kPowerOnChannel.offset] = 1;  // outside the checksum, yet programmed
+  EXPECT_FALSE(SameContents(saved, edited));
+  RadioImage last_byte = saved;
+  last_byte[last_byte.ImageSize() - 1] ^= 0x01;
+  EXPECT_FALSE(SameContents(saved, last_byte));
+  RadioImage longer = saved;
+  longer[header::kChannelCount.offset] = 2;
+  EXPECT_FALSE(SameContents(saved, longer));
+  RadioImage behind = saved;
+  behind[behind.TotalSize() + 1] = 0x77;  // beyond the image: not programmed
+  EXPECT_TRUE(SameContents(saved, behind));
+}
+
 }  // namespace
 }  // namespace pelkova

@@ -58,6 +58,7 @@ Workspace::Workspace(const WorkspaceParts& parts)
                  [this](std::string_view mask) { parts_.configuration.StoreDataFileMask(mask); }}),
       data_files_({parts.windows, parts.status, parts.messages, parts.edit, boxes_, parts.files, *parts.set.file_name,
                    selector_, parts.names, parts.image, state_}),
+      program_question_(boxes_, parts.messages, parts.status, *parts.set.message_box),
       config_screen_(parts.windows, fields_, boxes_, parts.status, parts.messages, parts.edit, *parts.set.config,
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
@@ -104,9 +105,20 @@ void Workspace::LoadDataFileByUser() {
   AfterLoad();
 }
 
+bool Workspace::ProgramAgreed() {
+  const std::vector<Finding> findings =
+      CheckImage(parts_.image, parts_.messages, data_files_.InDataFile(parts_.image));
+  if (!HasErrors(findings)) return program_question_.Ask(findings);
+  if (std::ranges::any_of(findings, [](const Finding& f) { return f.code == CheckCode::kTooLarge; })) return true;
+  program_question_.Refuse(findings);
+  return false;
+}
+
+// Nothing is sent without a yes to the question; without it the image
+// stays as it was, undated.
 void Workspace::ProgramRadioByUser() {
   store_.StoreWorkingCopies(parts_.working.CurrentChannelIndex);
-  if (link_.ProgramRadio(parts_.configuration.SerialPortChoice()) == LinkOutcome::kCompleted) {
+  if (ProgramAgreed() && link_.ProgramRadio(parts_.configuration.SerialPortChoice()) == LinkOutcome::kCompleted) {
     state_.ImageModified = false;
     // The date of this programming is in the image now; field 0 shows it.
     state_.RedrawRequest = true;

@@ -36,6 +36,7 @@
 #include "shell/config_screen.h"
 #include "shell/configuration.h"
 #include "shell/dispatcher.h"
+#include "shell/program_question.h"
 #include "shell/program_windows.h"
 #include "shell/quit_confirmation.h"
 
@@ -98,6 +99,10 @@ class Workspace {
   void SaveDataFileByUser();
   void LoadDataFileByUser();
   void ProgramRadioByUser();
+  // The checks of the stored image and the question before programming:
+  // whether the run may start. An image too large to program goes to the
+  // link, which refuses it after the access check, before any block is sent.
+  bool ProgramAgreed();
   void ReadRadioByUser();
   void PrintReportByUser();
   void SaveConfigByUser();
@@ -127,6 +132,7 @@ class Workspace {
   QuitConfirmation quit_;
   FileSelector selector_;
   DataFiles data_files_;
+  ProgramQuestion program_question_;
   ConfigScreen config_screen_;
   RadioLink link_;
 };

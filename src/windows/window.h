@@ -30,6 +30,10 @@ struct Window {
   std::string pending;  // text queued while the window is covered
   std::vector<uint16_t> cells;
 
+  // The text area: inside the frame, less the margin column on each side and the bottom row.
+  int TextColumns() const { return width - 4; }
+  int TextRows() const { return height - 3; }
+
   int OriginCell() const { return origin / 2; }
   // The outer top-left corner as a cell index of an 80-column area.
   int CornerCell() const { return origin / 2 - 162; }

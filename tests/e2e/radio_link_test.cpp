@@ -1,8 +1,9 @@
 // The real program against a simulated radio on a pseudo-terminal: F6 reads
-// the radio and F2 saves exactly what was read, F5 programs an edited image
-// stamped with today's date; a blank or erased radio is read as no radio
-// data and changes nothing; a missing device, a wrong or missing access
-// pattern and a radio that is or goes silent end in the link failure
+// the radio and F2 saves exactly what was read; F5 lists what the checks
+// found and asks, a yes programs an edited image stamped with today's date
+// and a no leaves the radio as it was; a blank or erased radio is read as
+// no radio data and changes nothing; a missing device, a wrong or missing
+// access pattern and a radio that is or goes silent end in the link failure
 // message with its cause, and the program goes on as before. PELKOVA_TRACE
 // gets a trace of every run; a second program on a port the first holds is
 // refused and told which holds it. Every read is kept in the backups folder,
@@ -82,6 +83,9 @@ constexpr std::string_view kMemoryDiffers = "The radio's memory differs from the
 constexpr std::string_view kOldContents = "The backup of what it held before:";           // 845
 constexpr std::string_view kNoBackup = "No backup: cannot write in the backups folder";  // 841
 constexpr std::string_view kBackupSetting = "Set PELKOVA_BACKUPS to a folder you may";   // 842
+constexpr std::string_view kProgramQuestion = "Program the radio now? (Y/N)";  // 691
+constexpr std::string_view kFindingsHeading = "The checks before programming found:";  // 688
+constexpr std::string_view kNoFrequency = "channel 1: no frequency";                    // 695
 constexpr size_t kLinkColumns = 46;  // the link window's text area
 
 // Places on the screen: the value columns of the front page (page 0, left)
@@ -328,6 +332,15 @@ class RadioLinkTest : public ::testing::Test {
     ASSERT_TRUE(Gone(kContinue)) << Screen();
   }
 
+  // A function key; F5 and the question before programming answered yes.
+  void Press(const std::string& key) {
+    Session().SendKeys({key});
+    if (key != "F5") return;
+    ASSERT_TRUE(Shows(kProgramQuestion)) << Screen();
+    Session().SendKeys({"y"});
+    ASSERT_TRUE(Gone(kProgramQuestion)) << Screen();
+  }
+
   // F6 on a radio that answers: the run to its last percent and message.
   void ReadRadio() {
     Session().SendKeys({"F6"});
@@ -433,7 +446,7 @@ TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {
   ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
 
   const uint16_t day_before = Today();
-  Session().SendKeys({"F5"});
+  ASSERT_NO_FATAL_FAILURE(Press("F5"));
   ASSERT_TRUE(Shows(kProgramDone)) << Screen();
   const uint16_t day_after = Today();
   const std::string screen = Session().Capture();
@@ -459,6 +472,34 @@ TEST_F(RadioLinkTest, F5ProgramsTheEditedImageWithTodaysDateAndItsChecksum) {
   EXPECT_TRUE(in_radio.ComputeChecksum(false)) << "the radio holds a right checksum";
 }
 
+// The question before programming lists what the checks found (the known
+// image's channels have no frequency); N leaves the radio as it was, byte
+// for byte: no run starts, nothing is read for a backup or stored, and the
+// edit is still unsaved.
+TEST_F(RadioLinkTest, NoAtTheQuestionBeforeProgrammingLeavesTheRadioAsItWas) {
+  const std::vector<uint8_t> memory = RadioMemory(KnownImage());
+  ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
+  ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
+  ASSERT_NO_FATAL_FAILURE(ReadRadio());
+  ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
+  ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
+
+  Session().SendKeys({"F5"});
+  ASSERT_TRUE(Shows(kProgramQuestion)) << Screen();
+  const std::string question = Session().Capture();
+  EXPECT_NE(question.find(kFindingsHeading), std::string::npos) << question;
+  EXPECT_NE(question.find(kNoFrequency), std::string::npos) << question;
+  Session().SendKeys({"n"});
+  ASSERT_TRUE(Gone(kProgramQuestion)) << Screen();
+  EXPECT_EQ(Session().Capture().find(kConnecting), std::string::npos) << "no run started: " << Screen();
+  EXPECT_EQ(Value(kRadioIdRow), std::to_string(kEditedRadioId) + "     ");
+  EXPECT_TRUE(Backup("-before-program.DAT").empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
+  EXPECT_TRUE(program_->Quit(true)) << "the edit is still unsaved";
+
+  EXPECT_EQ(StopRadio(), memory) << "the radio was programmed";
+  EXPECT_TRUE(StoredBlocks().empty());
+}
+
 // What the radio held is kept before the run, byte for byte; only the
 // blocks that differ from it are stored, and each one is read back.
 TEST_F(RadioLinkTest, F5KeepsTheRadiosMemoryWritesOnlyTheBlocksThatDifferAndReadsThemBack) {
@@ -476,7 +517,7 @@ TEST_F(RadioLinkTest, F5KeepsTheRadiosMemoryWritesOnlyTheBlocksThatDifferAndRead
   ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
   ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
 
-  Session().SendKeys({"F5"});
+  ASSERT_NO_FATAL_FAILURE(Press("F5"));
   ASSERT_TRUE(Shows(kProgramDone)) << Screen();
   const fs::path before = Backup("-before-program.DAT");
   ASSERT_FALSE(before.empty()) << ::testing::PrintToString(FilesIn(BackupsFolder()));
@@ -507,7 +548,7 @@ TEST_F(RadioLinkTest, ARadioThatStoresAWrongByteFailsTheReadBackAndTheEditStaysU
   ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
   ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
 
-  Session().SendKeys({"F5"});
+  ASSERT_NO_FATAL_FAILURE(Press("F5"));
   ASSERT_TRUE(Shows(kMemoryDiffers)) << Screen();
   const std::string screen = Session().Capture();
   EXPECT_NE(screen.find(kLinkFailed), std::string::npos) << screen;
@@ -566,7 +607,7 @@ TEST_F(RadioLinkTest, ABackupsFolderThatCannotBeWrittenStopsBothRunsAndTheRadioK
       {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_BACKUPS", folder}}));
   for (const std::string key : {"F6", "F5"}) {
     SCOPED_TRACE(key);
-    Session().SendKeys({key});
+    ASSERT_NO_FATAL_FAILURE(Press(key));
     ASSERT_TRUE(Shows(kLinkFailed, 10s)) << Screen();
     ASSERT_TRUE(Shows(kBackupSetting)) << Screen();
     const std::string screen = Session().Capture();
@@ -594,7 +635,7 @@ TEST_F(RadioLinkTest, WithBackupsOffEveryBlockIsWrittenAndReadBackAndNothingIsKe
   EXPECT_EQ(Session().Capture().find(kBackupLine), std::string::npos) << Screen();
   ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
   ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
-  Session().SendKeys({"F5"});
+  ASSERT_NO_FATAL_FAILURE(Press("F5"));
   ASSERT_TRUE(Shows(kProgramDone)) << Screen();
   const std::string screen = Session().Capture();
   EXPECT_NE(screen.find(std::string(kBlocksWritten) + "5 of 5."), std::string::npos) << screen;
@@ -844,7 +885,7 @@ TEST_P(RadioLinkFailureTest, BothKeysEndInTheLinkFailureAndTheProgramGoesOn) {
 
   for (const std::string key : {"F6", "F5"}) {
     SCOPED_TRACE(key);
-    Session().SendKeys({key});
+    ASSERT_NO_FATAL_FAILURE(Press(key));
     ASSERT_TRUE(Shows(kLinkFailed, 10s)) << Screen();
     const std::string screen = Session().Capture();
     EXPECT_EQ(screen.find(kReadDone), std::string::npos) << screen;

@@ -38,7 +38,6 @@ constexpr std::array<OutcomeText, kSoakOutcomes> kOutcomeNames{{
     {SoakOutcome::kReadPowerOnChannel, "read: byte 15 changed, which no checksum covers"},
     {SoakOutcome::kReadNoRadioData, "read: no image in the radio, the image as before"},
     {SoakOutcome::kReadFailedKept, "read failed: the image as before"},
-    {SoakOutcome::kReadFailedPartly, "read failed: blocks read before it over the image"},
     {SoakOutcome::kProgramExact, "program: the radio holds the image"},
     {SoakOutcome::kProgramFailed, "program failed, and said so"},
     {SoakOutcome::kProgramTooLarge, "program refused: image too large"},
@@ -46,6 +45,7 @@ constexpr std::array<OutcomeText, kSoakOutcomes> kOutcomeNames{{
     {SoakOutcome::kProgramBackupPowerOnChannel, "program: backup's byte 15 changed, which no checksum covers"},
     {SoakOutcome::kProgramRawBackupDamaged, "program: raw backup (no image) damaged on the line"},
     {SoakOutcome::kReadSilentDamage, "DEFECT read: other data, no warning"},
+    {SoakOutcome::kReadFailedChanged, "DEFECT read failed, and the image changed"},
     {SoakOutcome::kImplausibleImage, "DEFECT image breaks the plausibility rules"},
     {SoakOutcome::kProgramSilentDamage, "DEFECT program: the radio holds other data"},
     {SoakOutcome::kProgramChangedImage, "DEFECT program changed the image"},
@@ -270,8 +270,8 @@ SoakOutcome DamagedBackup(const Backup& backup, std::span<const uint8_t> held) {
 }
 
 // What a read must leave: with a warning, whatever came; without one, the T
-// bytes of the radio's image. After a failure, the image as before, or the
-// blocks that came over it; with backups on, what came exactly as it came.
+// bytes of the radio's image. After a failure, the image as before; with
+// backups on, what came exactly as it came.
 SoakOutcome JudgeRead(LinkOutcome outcome, bool warned, const RadioImage& before, const RadioImage& image,
                       std::span<const uint8_t> held, const Backup& backup) {
   if (outcome == LinkOutcome::kCompleted) {
@@ -286,7 +286,7 @@ SoakOutcome JudgeRead(LinkOutcome outcome, bool warned, const RadioImage& before
     }
     return result;
   }
-  if (!SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize)) return SoakOutcome::kReadFailedPartly;
+  if (!SameBytes(image.Bytes(), before.Bytes(), kImageBufferSize)) return SoakOutcome::kReadFailedChanged;
   return outcome == LinkOutcome::kNoRadioData ? SoakOutcome::kReadNoRadioData : SoakOutcome::kReadFailedKept;
 }
 

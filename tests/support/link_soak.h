@@ -24,7 +24,6 @@ enum class SoakOutcome {
   kReadPowerOnChannel, // completed, and only byte 15 differs, which the checksum leaves out
   kReadNoRadioData,    // the radio holds nothing that can be an image: the image as it was
   kReadFailedKept,     // failed: the image as it was
-  kReadFailedPartly,   // failed: the blocks that came before the failure lie over the image
   kProgramExact,       // completed: the radio holds the image
   kProgramFailed,      // failed, and said so: the radio may hold part of the image
   kProgramTooLarge,    // refused before a block went out
@@ -33,6 +32,7 @@ enum class SoakOutcome {
   kProgramRawBackupDamaged,      // so was the raw backup of a radio that holds no image, which nothing can show
   // Never acceptable:
   kReadSilentDamage,     // completed with different data and no warning
+  kReadFailedChanged,    // failed, and the image is not as it was
   kImplausibleImage,     // the image breaks the plausibility rules after the run
   kProgramSilentDamage,  // completed, and the radio holds other data than a wrong store explains
   kProgramChangedImage,  // the image changed beyond the date and checksum a programming stamps
