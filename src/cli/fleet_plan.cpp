@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "channels/frequency_plan.h"
+#include "channels/image_checks.h"
 #include "files/csv.h"
 #include "files/frequency_cells.h"
 #include "files/image_values.h"
@@ -60,6 +61,7 @@ class PlanReader {
     FrequencyPlan frequencies;
     frequencies.FollowImage(base.Bytes().first(kHeaderSize));
     base_values_ = ListImageValues(base, base_mask, messages, ExactDecimals(frequencies));
+    base_findings_ = CheckImage(base, messages, true);
   }
 
   void Read(std::string_view csv) {
@@ -151,15 +153,17 @@ class PlanReader {
     TextFormRead read = ReadImageDocument(document, base_, base_mask_, messages_, PlanBases::kKeepTheBase);
     for (const TextFault& fault : read.faults) Fault(row.number, ColumnOf(fault), fault.reason);
     if (!read.faults.empty()) return;
-    if (FindImageFault(read.image.Bytes()) != ImageFault::kNone) {
-      return Fault(row.number, "", "the unit's image is no image a radio can hold");
+    bool refused = false;
+    for (const Finding& finding : CheckImage(read.image, messages_, true)) {
+      const std::string text = FindingSubject(finding) + ": " + FindingText(finding, messages_);
+      if (finding.severity == Severity::kError) {
+        Fault(row.number, "", text);
+        refused = true;
+      } else if (std::find(base_findings_.begin(), base_findings_.end(), finding) == base_findings_.end()) {
+        plan_.warnings.push_back(file_name_ + ":" + std::to_string(row.number) + ": " + text);
+      }
     }
-    if (read.image.TotalSize() >= kProgramSizeLimit) {
-      return Fault(row.number, "", "the unit's image takes " + std::to_string(read.image.TotalSize()) +
-                                       " bytes: a radio is programmed with fewer than " +
-                                       std::to_string(kProgramSizeLimit));
-    }
-    plan_.units.push_back({name, row.number, read.image});
+    if (!refused) plan_.units.push_back({name, row.number, read.image});
   }
 
   // The channel table of a row: the columns it sets, every channel the
@@ -233,6 +237,8 @@ class PlanReader {
   const MessageStore& messages_;
   FleetPlan& plan_;
   std::vector<ImageValue> base_values_;
+  // The template's own warnings are its business (pelkova check), not each unit's.
+  std::vector<Finding> base_findings_;
   std::vector<std::string> names_;
   std::vector<ColumnKey> columns_;
   std::optional<size_t> unit_column_;

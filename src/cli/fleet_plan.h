@@ -4,7 +4,8 @@
 // are "unit" and the keys of the text form: header fields by their key,
 // group fields as g<N>.<key>, channel fields as ch<N>.<key>, with values in
 // the text form's notation. Every unit's image is built and checked here,
-// before any radio is touched. Pure.
+// before any radio is touched: every image passes the checks before
+// programming, and its errors are faults of the plan. Pure.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,9 @@ struct FleetPlan {
   // "FILE:ROW:COLUMN: reason" (or "FILE:ROW: reason" for a whole row); any
   // fault and the plan is not to be used.
   std::vector<std::string> faults;
+  // Warnings of the checks before programming that a unit's values bring
+  // and the template has not, each as "FILE:ROW: subject: text".
+  std::vector<std::string> warnings;
 };
 
 // The keys whose value must differ from unit to unit, where the table sets them.

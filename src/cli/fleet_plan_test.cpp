@@ -97,6 +97,15 @@ TEST_F(FleetPlanTest, AFaultyPlanNamesRowColumnAndReason) {
   }
 }
 
+TEST_F(FleetPlanTest, TheChecksBeforeProgrammingWarnOfWhatAUnitBrings) {
+  const FleetPlan plan = Read("unit,ch2.tx_frequency\nA,\nB,N/A\n");
+  ASSERT_TRUE(plan.faults.empty()) << plan.faults[0];
+  EXPECT_EQ(plan.units.size(), 2U);
+  // Only B's row takes a frequency away; the template's own findings are not repeated for each unit.
+  ASSERT_EQ(plan.warnings.size(), 1U);
+  EXPECT_TRUE(plan.warnings[0].starts_with("UNITS.csv:3: channel 2 field 78 tx_frequency: ")) << plan.warnings[0];
+}
+
 TEST_F(FleetPlanTest, OnlyIdentityKeysMustBeUnique) {
   EXPECT_TRUE(MustBeUnique("radio_id_number"));
   EXPECT_TRUE(MustBeUnique("g1.selcall_own_address"));

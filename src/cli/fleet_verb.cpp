@@ -79,6 +79,9 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
   const std::vector<uint8_t> table = ReadInputFile(host, options.units);
   const FleetPlan plan =
       ReadFleetPlan(options.units, std::string(table.begin(), table.end()), base.image, base.mask, messages);
+  if (!options.quiet) {
+    for (const std::string& warning : plan.warnings) host.err << warning << " (warning)\n";
+  }
   if (!plan.faults.empty()) {
     for (const std::string& fault : plan.faults) host.err << fault << '\n';
     host.err << "pelkova: the plan has faults: no radio was touched\n";
