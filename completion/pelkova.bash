@@ -2,7 +2,7 @@
 
 _pelkova() {
     # What may stand first on the command line; a new verb is added here.
-    local first_words='read program verify show export import diff check report ports --help --version /CONTROL=E /CONTROL=C'
+    local first_words='read program verify show export import diff check report ports fleet --help --version /CONTROL=E /CONTROL=C'
 
     # The word under the cursor comes from the line itself: COMP_WORDS
     # splits /CONTROL=E at its "=".
@@ -20,7 +20,7 @@ _pelkova() {
             [export]='--output --csv --help --quiet' [import]='--output --base --help --quiet'
             [diff]="--json $link --help --quiet" [check]='--strict --json --help --quiet'
             [report]='--output --plain --help --quiet'
-            [ports]='--json --help --quiet')
+            [ports]='--json --help --quiet' [fleet]='--template --port --log --help --quiet')
         [[ -v options[${before[1]}] ]] || return 0
         if [[ ${before[-1]} == --port ]]; then
             local -a ports=(COM1 COM2 COM3 COM4)

@@ -9,6 +9,7 @@
 #include "cli/check_verb.h"
 #include "cli/exit_status.h"
 #include "cli/file_verbs.h"
+#include "cli/fleet_verb.h"
 #include "cli/link_verbs.h"
 #include "cli/report_verb.h"
 #include "shell/version.h"
@@ -218,6 +219,31 @@ Verb ReportVerb(CLI::App& app, const VerbHost& host) {
   return {command, [&host, b] { return RunReport(host, *b.options); }};
 }
 
+Verb FleetVerb(CLI::App& app, const VerbHost& host) {
+  Bound<FleetOptions> b;
+  CLI::App* command = AddVerb(app, "fleet",
+                              "Programs a fleet: the template with each unit's own values, on the radios "
+                              "plugged into the ports one after another",
+                              *b.quiet);
+  command->footer(std::string("\n") + kExitStatusText +
+                  "  130  stopped by Ctrl-C before every unit was verified: run again with the same log\n");
+  AddFile(command, "UNITS", b.options->units,
+          "the units table (CSV): a unit column, then one column per key (KEY, gN.KEY, chN.KEY)");
+  AddFile(command, "-t,--template", b.options->template_file,
+          "the image every unit starts from: a data file or a text form")
+      ->type_name("FILE");
+  command->add_option("-p,--port", b.options->ports, "a port the radios are plugged into: a path, a by-id name "
+                                                     "or a short name such as ttyUSB0; give it once per port")
+      ->required()
+      ->type_name("PORT");
+  command->add_option("--log", b.options->log, "the fleet log (default: UNITS-log.csv beside UNITS)")
+      ->type_name("LOG");
+  return {command, [&host, b] {
+            b.options->quiet = *b.quiet;
+            return RunFleetVerb(host, *b.options);
+          }};
+}
+
 }  // namespace
 
 bool StartsFullScreen(const std::vector<std::string>& arguments) {
@@ -232,7 +258,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   const std::vector<Verb> verbs = {ReadVerb(app, host),   ProgramVerb(app, host), VerifyVerb(app, host),
                                    ShowVerb(app, host),   ExportVerb(app, host),  ImportVerb(app, host),
                                    DiffVerb(app, host),   CheckVerb(app, host),   ReportVerb(app, host),
-                                   PortsVerb(app, host)};
+                                   PortsVerb(app, host),  FleetVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();

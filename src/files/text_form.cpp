@@ -16,9 +16,9 @@
 namespace pelkova {
 namespace {
 
-constexpr std::string_view kGeneral = "general";
+constexpr std::string_view kGeneral = kGeneralSection;
 constexpr std::string_view kTemplate = "template";
-constexpr std::string_view kGroup = "group";
+constexpr std::string_view kGroup = kGroupSection;
 constexpr std::string_view kChannels = kChannelSection;
 // More values left out than this are counted rather than named.
 constexpr size_t kListedMissing = 6;

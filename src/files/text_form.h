@@ -58,7 +58,9 @@ enum class PlanBases { kAsWritten, kKeepTheBase };
 TextFormRead ReadImageDocument(const TextDocument& document, const RadioImage& base, const FieldMaskBits& base_mask,
                                const MessageStore& messages, PlanBases plan_bases);
 
-// The key of the channel table's section.
+// The names of the sections: the header's, each group's and the channel table's.
+inline constexpr std::string_view kGeneralSection = "general";
+inline constexpr std::string_view kGroupSection = "group";
 inline constexpr std::string_view kChannelSection = "channels";
 
 // A text form, not a CSV or a data file: its first line that is neither

@@ -163,7 +163,7 @@ void RadioTransfer::Connect(const AccessSetting& access, int port) {
   }
 }
 
-void RadioTransfer::OpenLink(int port, const AccessPattern& pattern) {
+void RadioTransfer::Identify(int port, RadioIdentification& identification) {
   if (const int error = driver_.OpenSerialPort(port, kLinkDivisor); error != 0) {
     frames_.SetLinkError(link_error::kNoReply);
     Fail({.cause = FailureCause::kPortNotOpened, .code = error, .port = port, .device = driver_.DevicePath(port)});
@@ -176,6 +176,14 @@ void RadioTransfer::OpenLink(int port, const AccessPattern& pattern) {
     FailFrame();
     return;
   }
+  const std::span<const uint8_t> answer = frames_.TransferBuffer().first(kAccessPatternSize);
+  std::copy(answer.begin(), answer.end(), identification.begin());
+}
+
+void RadioTransfer::OpenLink(int port, const AccessPattern& pattern) {
+  RadioIdentification identification{};
+  Identify(port, identification);
+  if (link_abort_ != link_abort::kNone) return;
   step_ = {.kind = LinkStep::Kind::kAccessCheck};
   const std::span<uint8_t> buffer = frames_.TransferBuffer();
   std::copy(pattern.begin(), pattern.end(), buffer.begin());

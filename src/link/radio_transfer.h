@@ -49,6 +49,9 @@ inline constexpr size_t kMemorySize = kBlockSize * kMemoryBlocks;
 // The UART divisor of the radio's line: about 10473 baud.
 inline constexpr uint16_t kLinkDivisor = 11;
 
+// What a radio answers to the identification request.
+using RadioIdentification = std::array<uint8_t, kAccessPatternSize>;
+
 // The blocks that hold the first min(T, 2000) bytes of the image: 1 to 63.
 int BlockCount(const RadioImage& image);
 // done of total as a whole percent, halves up.
@@ -118,6 +121,9 @@ class RadioTransfer {
   void Connect(const AccessSetting& access, int port);
   // Opens COM port and passes the radio's access check.
   void OpenLink(int port, const AccessPattern& pattern);
+  // Opens COM port and asks the radio there who it is, without the access
+  // check; the run fails when the port cannot be opened or nothing answers.
+  void Identify(int port, RadioIdentification& identification);
   // Writes a control byte and, unless it is kFinish, waits for the radio to
   // report the action done within polls status reads.
   void PollControl(uint8_t control, int polls);

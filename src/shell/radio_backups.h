@@ -2,6 +2,8 @@
 // The link's backups in the backups folder: an image as a data file with the
 // template's field mask, the raw memory of a radio without one as it came.
 
+#include <string>
+
 #include "platform/files/backups_folder.h"
 #include "link/link_backups.h"
 #include "platform/clock.h"
@@ -9,7 +11,10 @@
 
 namespace pelkova {
 
-// mask is read at each backup, so it must outlive what this returns.
-LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const FieldMaskBits& mask);
+// mask is read at each backup, so it must outlive what this returns. A
+// label goes into the name before the kind ("...-TAXI7-before-program.DAT"),
+// so that backups of several radios made in one second tell them apart.
+LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const FieldMaskBits& mask,
+                      const std::string& label = {});
 
 }  // namespace pelkova

@@ -374,8 +374,11 @@ std::optional<int> SimulatedRadio::Control(uint8_t control) {
       stored_.push_back(block_);
       break;
     case 0x05:
+      open_ = false;
+      break;
     case 0x00:
       open_ = false;
+      if (settings_.leaves_after_program && !stored_.empty()) hung_up_ = true;
       break;
     default:
       return kUnknownCommand;

@@ -3,6 +3,7 @@
 // pelkova at it on standard output, then answers as a radio until SIGINT,
 // SIGTERM or SIGHUP, or until an injected hang-up closes the line.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ using pelkova::testing::SimulatedRadio;
 constexpr std::string_view kUsage =
     "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--erased]\n"
     "                       [--memory FILE] [--save FILE] [--stores FILE]\n"
-    "                       [--link PATH] [--fault FAULT]...\n"
+    "                       [--link PATH] [--fault FAULT]... [--radios N --away MS]\n"
     "Prints the settings export PELKOVA_COM1=DEVICE and export PELKOVA_ACCESS=HEX12\n"
     "for the terminal where pelkova runs, then answers as a radio until Ctrl-C.\n"
     "  --pace         every byte takes its time at 10473 baud, both ways\n"
@@ -40,14 +41,18 @@ constexpr std::string_view kUsage =
     "  --erased       the memory starts all FFh, as after an erase (else all zero)\n"
     "  --memory FILE  the radio's memory at start (raw bytes, up to 2048;\n"
     "                 without it the memory is blank, all zero)\n"
-    "  --save FILE    the radio's memory at the end\n"
+    "  --save FILE    the radio's memory at the end (with --radios: FILE.1, FILE.2 ...)\n"
     "  --stores FILE  the blocks stored, one number a line, at the end\n"
     "  --link PATH    a symbolic link to the device, removed at the end\n"
     "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
     "                 [,code=N][,byte=N][,delay=MS][,xor=N]; kinds lost-reply,\n"
     "                 error-reply, lost-byte, corrupt-byte, late-reply,\n"
     "                 endless-status, hang-up, corrupt-reply, cut-reply,\n"
-    "                 wrong-store\n";
+    "                 wrong-store\n"
+    "  --radios N     N radios in turn, as a fleet is plugged in: once a program\n"
+    "                 run of one has finished, its line closes and --link goes\n"
+    "                 away for --away MS (default 1000), then the next radio,\n"
+    "                 fresh, its identification ending in its number, is there\n";
 
 struct Arguments {
   bool paced = false;
@@ -57,6 +62,8 @@ struct Arguments {
   std::string stores_file;
   std::string link_path;
   std::vector<pelkova::testing::Fault> faults;
+  int radios = 1;
+  int away_ms = 1000;
 };
 
 bool Fail(std::string_view message) {
@@ -91,6 +98,11 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
       arguments.stores_file = value;
     } else if (option == "--link") {
       arguments.link_path = value;
+    } else if (option == "--radios") {
+      arguments.radios = std::atoi(value.c_str());
+      if (arguments.radios < 1) return Fail("--radios wants a number from 1");
+    } else if (option == "--away") {
+      arguments.away_ms = std::atoi(value.c_str());
     } else if (option == "--fault") {
       const auto fault = pelkova::testing::ParseFault(value);
       if (!fault) return Fail("bad fault: " + value);
@@ -124,6 +136,20 @@ bool SaveStores(const std::string& path, const SimulatedRadio& radio) {
   return static_cast<bool>(file);
 }
 
+// The radio of that number in a fleet run: its own identification, fresh memory.
+pelkova::testing::RadioSettings FleetRadio(pelkova::testing::RadioSettings settings, int number, int radios) {
+  if (radios == 1) return settings;
+  settings.leaves_after_program = true;
+  settings.identification[4] = static_cast<uint8_t>('0' + number / 10 % 10);
+  settings.identification[5] = static_cast<uint8_t>('0' + number % 10);
+  return settings;
+}
+
+bool Readable(int fd, int timeout_ms) {
+  pollfd poll_fd{fd, POLLIN, 0};
+  return poll(&poll_fd, 1, timeout_ms) > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,13 +159,10 @@ int main(int argc, char** argv) {
   }
   Arguments arguments;
   if (!ParseArguments(argc, argv, arguments)) return 2;
-
-  SimulatedRadio radio(arguments.settings);
-  if (!arguments.memory_file.empty() && !LoadMemory(arguments.memory_file, radio)) {
-    std::cerr << "radio_simulator: cannot read " << arguments.memory_file << "\n";
-    return 1;
+  if (arguments.radios > 1 && arguments.link_path.empty()) {
+    std::cerr << "radio_simulator: --radios wants --link: each radio comes on a line of its own\n";
+    return 2;
   }
-  for (const auto& fault : arguments.faults) radio.AddFault(fault);
 
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
@@ -149,38 +172,55 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
   const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
 
-  RadioPty::Options options;
-  options.paced = arguments.paced;
-  options.stop_fd = stop_fd;
-  RadioPty line(radio, options);
-  if (const std::string error = line.Open(); !error.empty()) {
-    std::cerr << "radio_simulator: " << error << "\n";
-    return 1;
-  }
-  if (!arguments.link_path.empty()) {
-    unlink(arguments.link_path.c_str());
-    if (symlink(line.DevicePath().c_str(), arguments.link_path.c_str()) != 0) {
-      std::cerr << "radio_simulator: cannot link " << arguments.link_path << ": " << std::strerror(errno) << "\n";
+  for (int number = 1; number <= arguments.radios; ++number) {
+    SimulatedRadio radio(FleetRadio(arguments.settings, number, arguments.radios));
+    if (!arguments.memory_file.empty() && !LoadMemory(arguments.memory_file, radio)) {
+      std::cerr << "radio_simulator: cannot read " << arguments.memory_file << "\n";
       return 1;
     }
-  }
-  std::cout << pelkova::testing::AnnouncementLines(line.DevicePath(), arguments.settings.access_pattern)
-            << std::flush;
-  if (isatty(STDERR_FILENO)) {
-    std::cerr << "radio_simulator: paste these two lines into the terminal where pelkova runs;\n"
-              << "the simulated radio answers until Ctrl-C here.\n";
-  }
+    for (const auto& fault : arguments.faults) radio.AddFault(fault);
 
-  line.Serve();
+    RadioPty::Options options;
+    options.paced = arguments.paced;
+    options.stop_fd = stop_fd;
+    RadioPty line(radio, options);
+    if (const std::string error = line.Open(); !error.empty()) {
+      std::cerr << "radio_simulator: " << error << "\n";
+      return 1;
+    }
+    if (!arguments.link_path.empty()) {
+      unlink(arguments.link_path.c_str());
+      if (symlink(line.DevicePath().c_str(), arguments.link_path.c_str()) != 0) {
+        std::cerr << "radio_simulator: cannot link " << arguments.link_path << ": " << std::strerror(errno) << "\n";
+        return 1;
+      }
+    }
+    if (number == 1) {
+      std::cout << pelkova::testing::AnnouncementLines(arguments.radios == 1 ? line.DevicePath() : arguments.link_path,
+                                                       arguments.settings.access_pattern)
+                << std::flush;
+      if (isatty(STDERR_FILENO)) {
+        std::cerr << "radio_simulator: paste these two lines into the terminal where pelkova runs;\n"
+                  << "the simulated radio answers until Ctrl-C here.\n";
+      }
+    }
 
-  if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
-  if (!arguments.save_file.empty() && !SaveMemory(arguments.save_file, radio)) {
-    std::cerr << "radio_simulator: cannot write " << arguments.save_file << "\n";
-    return 1;
-  }
-  if (!arguments.stores_file.empty() && !SaveStores(arguments.stores_file, radio)) {
-    std::cerr << "radio_simulator: cannot write " << arguments.stores_file << "\n";
-    return 1;
+    line.Serve();
+
+    if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
+    const std::string save_file =
+        arguments.radios == 1 || arguments.save_file.empty() ? arguments.save_file
+                                                             : arguments.save_file + "." + std::to_string(number);
+    if (!save_file.empty() && !SaveMemory(save_file, radio)) {
+      std::cerr << "radio_simulator: cannot write " << save_file << "\n";
+      return 1;
+    }
+    if (!arguments.stores_file.empty() && !SaveStores(arguments.stores_file, radio)) {
+      std::cerr << "radio_simulator: cannot write " << arguments.stores_file << "\n";
+      return 1;
+    }
+    // Away between two radios; a stop signal ends it all.
+    if (Readable(stop_fd, number < arguments.radios ? arguments.away_ms : 0)) break;
   }
   return 0;
 }
