@@ -59,9 +59,6 @@ class PrinterQueue {
   PrinterDevice* device_;
   bool job_open_ = false;
   bool job_wrote_ = false;
-  // PrintNextChar called by PrintText to make room: the report is still
-  // queueing, so an empty queue does not end its job.
-  bool making_room_ = false;
 };
 
 }  // namespace pelkova
