@@ -38,6 +38,8 @@ struct ReportSources {
 
 // Drops whatever an earlier report left in the queue and queues this one.
 void ChannelReport(const ReportSources& sources, const ReportSettings& settings, PrinterQueue& queue);
+// The report as the printer gets it, printer strings and all.
+std::string ChannelReportText(const ReportSources& sources, const ReportSettings& settings);
 
 inline constexpr int kShortestPage = 20;
 inline constexpr int kDefaultPageLength = 60;

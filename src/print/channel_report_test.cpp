@@ -272,6 +272,15 @@ TEST_F(ChannelReportTest, AnEmptyImageEndsAfterTheGeneralParameters) {
   EXPECT_TRUE(report.ends_with(ending)) << Visible(report.substr(report.size() - 40));
 }
 
+TEST_F(ChannelReportTest, AReportLongerThanTheQueueReachesThePrinterWhole) {
+  const RadioImage image = FixtureImage(16, 255);
+  FrequencyPlan plan;
+  plan.FollowImage(image.Bytes());
+  const std::string text = ChannelReportText({image, plan, messages_, kToday, "2.01"}, Settings(60));
+  ASSERT_GT(text.size(), 2u * PrinterQueue::kLastPosition);
+  EXPECT_TRUE(text == Print(image, 60)) << "the queue lost or reordered text";
+}
+
 TEST_F(ChannelReportTest, ANewReportDropsWhatIsLeftOfTheOneBefore) {
   const RadioImage image = FixtureImage();
   FrequencyPlan plan;
