@@ -6,7 +6,10 @@
 // Options: -max_len=8192
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "fuzz/support/fuzz_target.h"
 #include "messages/help_viewer.h"
