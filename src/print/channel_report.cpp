@@ -8,7 +8,6 @@
 #include "params/working_copies.h"
 #include "platform/byte_order.h"
 #include "platform/num_str.h"
-#include "platform/printer/capture_printer.h"
 #include "print/control_string.h"
 #include "print/report_tables.h"
 
@@ -52,52 +51,51 @@ std::string SelcallColumn(std::span<const uint8_t> record, const BitField& addre
 
 class ReportWriter {
  public:
-  ReportWriter(const ReportSources& sources, const ReportSettings& settings, PrinterQueue& queue)
+  ReportWriter(const ReportSources& sources, const ReportSettings& settings)
       : sources_(sources),
         settings_(settings),
-        queue_(queue),
         lines_(ReportPageLength(settings.page_length)),
         value_start_(DecodeControlString(settings.value_start)),
         value_end_(DecodeControlString(settings.value_end)),
         frame_{sources.messages.MessageText(kEntryTemplate), value_start_, value_end_} {}
 
-  void Print() {
-    queue_.StartPrinting();
-    Queue(DecodeControlString(settings_.printer_start));
+  std::string Text() {
+    Write(DecodeControlString(settings_.printer_start));
     PageHeader();
     GeneralParameters();
     Groups();
     Channels();
     Message(kLinePrefix);
-    Queue(kLineEnd);
-    Queue(DecodeControlString(settings_.printer_end));
+    Write(kLineEnd);
+    Write(DecodeControlString(settings_.printer_end));
+    return std::move(text_);
   }
 
  private:
-  void Queue(std::string_view text) { queue_.PrintText(text); }
-  void Message(int n) { Queue(sources_.messages.MessageText(n)); }
+  void Write(std::string_view text) { text_ += text; }
+  void Message(int n) { Write(sources_.messages.MessageText(n)); }
 
   void PageHeader() {
     Message(kLinePrefix);
     Message(kTitle);
-    Queue(std::string(sources_.version) + " ");
+    Write(std::string(sources_.version) + " ");
     Message(kPrintedOn);
-    Queue(FormatDate(sources_.today, true) + ", " + FormatTime(sources_.today) +
+    Write(FormatDate(sources_.today, true) + ", " + FormatTime(sources_.today) +
           "     Page : " + RightAligned(page_, 3));
     Message(kLinePrefix);
-    Queue(kLineEnd);
+    Write(kLineEnd);
   }
 
   void NewPage() {
     Message(kLinePrefix);
-    Queue(kFormFeed);
+    Write(kFormFeed);
     ++page_;
     PageHeader();
   }
 
   void Entry(bool continued, const ReportEntry& entry, const ReportRecords& records) {
     const MessageStore& messages = sources_.messages;
-    Queue(ParameterLine(continued, messages.MessageText(entry.label), ReportValue(entry, records, messages), frame_));
+    Write(ParameterLine(continued, messages.MessageText(entry.label), ReportValue(entry, records, messages), frame_));
   }
 
   void Row(const ReportRow& row, const ReportRecords& records) {
@@ -110,9 +108,9 @@ class ReportWriter {
     Message(kGeneralHeading);
     Message(kSeparator);
     for (const ReportRow& row : kGeneralParameterTable) Row(row, records);
-    Queue(kLineEnd);
+    Write(kLineEnd);
     Message(kSeparator);
-    Queue(kLineEnd);
+    Write(kLineEnd);
     for (const ReportEntry& entry : kSingleColumnTable) Entry(false, entry, records);
   }
 
@@ -125,10 +123,10 @@ class ReportWriter {
       std::copy(stored.begin(), stored.end(), group.begin());
       Message(kLinePrefix);
       Message(kGroupHeading);
-      Queue(std::to_string(g + 1));
+      Write(std::to_string(g + 1));
       Message(kSeparator);
       for (const ReportRow& row : kGroupTable) Row(row, {sources_.image.Bytes().first(kHeaderSize), group});
-      Queue(kGroupEnd);
+      Write(kGroupEnd);
     }
   }
 
@@ -140,7 +138,7 @@ class ReportWriter {
         NewPage();
         Message(kLinePrefix);
         Message(kChannelHeading);
-        Queue(kChannelColumns);
+        Write(kChannelColumns);
         Message(kSeparator);
       }
       LoadWorkingCopies(sources_.image, copies, c);
@@ -150,41 +148,38 @@ class ReportWriter {
 
   void ChannelLine(int c, const WorkingCopies& copies) {
     const ChannelRecord& ch = copies.WorkingChannel;
-    Queue(std::string(kLineEnd) + RightAligned(c + 1, 3) + "  ");
-    Queue(value_start_);
-    Queue(RightAligned(channel::kGroupIndex.Read(ch) + 1, 2) + "  " +
+    Write(std::string(kLineEnd) + RightAligned(c + 1, 3) + "  ");
+    Write(value_start_);
+    Write(RightAligned(channel::kGroupIndex.Read(ch) + 1, 2) + "  " +
           FormatDisplayDigits(channel::kDisplayDigits.Read(ch)) + "  " +
           FrequencyReportText(sources_.plan, copies.WorkingHeader, ch) + SelcallColumn(ch, channel::kRxAddress) +
           "    " + SelcallColumn(ch, channel::kRxSecondAddress) + "    " + SelcallColumn(ch, channel::kTxAddress) +
           "    " + ReportToneColumns(channel::kTxSat.Read(ch), channel::kRxSat.Read(ch)) +
           sources_.messages.ChoiceText(kScanModes, 8, static_cast<uint8_t>(channel::kScanMode.mask),
                                        ch[channel::kScanMode.offset]));
-    Queue(value_end_);
-    Queue(RightAligned(channel::kDefaultStatus.Read(ch), 3));
+    Write(value_end_);
+    Write(RightAligned(channel::kDefaultStatus.Read(ch), 3));
   }
 
   const ReportSources& sources_;
   const ReportSettings& settings_;
-  PrinterQueue& queue_;
   const int lines_;
   const std::string value_start_;
   const std::string value_end_;
   const EntryTemplate frame_;
   int page_ = 1;
+  std::string text_;
 };
 
 }  // namespace
 
 void ChannelReport(const ReportSources& sources, const ReportSettings& settings, PrinterQueue& queue) {
-  ReportWriter(sources, settings, queue).Print();
+  queue.StartPrinting();
+  queue.PrintText(ChannelReportText(sources, settings));
 }
 
-std::string ChannelReportBytes(const ReportSources& sources, const ReportSettings& settings) {
-  CapturePrinter printer;
-  PrinterQueue queue(&printer);
-  ChannelReport(sources, settings, queue);
-  while (!queue.PrinterIdle()) queue.PrintNextChar();
-  return printer.Printed();
+std::string ChannelReportText(const ReportSources& sources, const ReportSettings& settings) {
+  return ReportWriter(sources, settings).Text();
 }
 
 int ReportPageLength(uint16_t page_length) { return page_length >= kShortestPage ? page_length : kDefaultPageLength; }

@@ -38,9 +38,8 @@ struct ReportSources {
 
 // Drops whatever an earlier report left in the queue and queues this one.
 void ChannelReport(const ReportSources& sources, const ReportSettings& settings, PrinterQueue& queue);
-// The report as a printer gets it: passed through a queue of its own, so
-// that it is byte for byte what ChannelReport sends.
-std::string ChannelReportBytes(const ReportSources& sources, const ReportSettings& settings);
+// The report as the printer gets it, printer strings and all.
+std::string ChannelReportText(const ReportSources& sources, const ReportSettings& settings);
 
 inline constexpr int kShortestPage = 20;
 inline constexpr int kDefaultPageLength = 60;

@@ -230,12 +230,12 @@ TEST_P(ChannelReportGoldenTest, PrintsExactlyTheExpectedBytes) {
   EXPECT_TRUE(MatchesGolden(Print(FixtureImage(), GetParam().page_length), GetParam().golden));
 }
 
-// The bytes the command line writes are the ones the printer gets.
-TEST_P(ChannelReportGoldenTest, ReportBytesAreThePrintedBytes) {
+// The text the command line writes is what the printer gets.
+TEST_P(ChannelReportGoldenTest, TheReportTextIsWhatIsPrinted) {
   const RadioImage image = FixtureImage();
   FrequencyPlan plan;
   plan.FollowImage(image.Bytes());
-  EXPECT_TRUE(MatchesGolden(ChannelReportBytes({image, plan, messages_, kToday, "2.01"}, Settings(GetParam().page_length)),
+  EXPECT_TRUE(MatchesGolden(ChannelReportText({image, plan, messages_, kToday, "2.01"}, Settings(GetParam().page_length)),
                             GetParam().golden));
 }
 
@@ -282,6 +282,15 @@ TEST_F(ChannelReportTest, AnEmptyImageEndsAfterTheGeneralParameters) {
   // The last entry's value end and template blanks, the last line, the printer end string.
   const std::string ending = "x>   " + std::string(messages_.MessageText(240)) + "\r\n\x1b" + "E end";
   EXPECT_TRUE(report.ends_with(ending)) << Visible(report.substr(report.size() - 40));
+}
+
+TEST_F(ChannelReportTest, AReportLongerThanTheQueueReachesThePrinterWhole) {
+  const RadioImage image = FixtureImage(16, 255);
+  FrequencyPlan plan;
+  plan.FollowImage(image.Bytes());
+  const std::string text = ChannelReportText({image, plan, messages_, kToday, "2.01"}, Settings(60));
+  ASSERT_GT(text.size(), 2u * PrinterQueue::kLastPosition);
+  EXPECT_TRUE(text == Print(image, 60)) << "the queue lost or reordered text";
 }
 
 TEST_F(ChannelReportTest, ANewReportDropsWhatIsLeftOfTheOneBefore) {

@@ -322,7 +322,7 @@ TEST_F(CommandLineTest, TheReportIsWhatThePrinterGetsWithTheConfiguredStrings) {
   const DateTimeRecord placeholder{5, 4, 9, 1, 2, 44};
   const std::string placeholder_stamp = FormatDate(placeholder, true) + ", " + FormatTime(placeholder);
   std::string expected =
-      ChannelReportBytes({image, plan, messages, placeholder, kVersion}, ReportSettingsOf(config));
+      ChannelReportText({image, plan, messages, placeholder, kVersion}, ReportSettingsOf(config));
   const size_t first = expected.find(placeholder_stamp);
   ASSERT_NE(first, std::string::npos);
   ASSERT_EQ(printed.size(), expected.size());

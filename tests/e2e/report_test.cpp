@@ -151,7 +151,7 @@ class ReportTest : public ::testing::Test {
     ConfigRecord config{};
     const std::vector<uint8_t> saved = program_->Directory().ReadFile(kConfigFileName);
     std::copy_n(saved.begin(), std::min(saved.size(), config.size()), config.begin());
-    return ChannelReportBytes({*image, plan, messages_, kPlaceholderTime, kVersion}, ReportSettingsOf(config));
+    return ChannelReportText({*image, plan, messages_, kPlaceholderTime, kVersion}, ReportSettingsOf(config));
   }
 
   // The printed report is the expected one with the time of printing, a

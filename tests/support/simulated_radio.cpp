@@ -396,8 +396,9 @@ size_t SimulatedRadioPort::Write(std::span<const uint8_t> bytes) {
       ++bytes_during_break_;
       continue;
     }
-    const std::optional<RadioAnswer> answer = radio_.Receive(byte);
+    std::optional<RadioAnswer> answer = radio_.Receive(byte);
     if (!answer) continue;
+    if (shaper_) shaper_(*answer);
     const uint64_t due = clock_.MonotonicNanoseconds() + answer->delay_ns;
     for (uint8_t out : answer->bytes) pending_.push_back({due, out});
     std::stable_sort(pending_.begin(), pending_.end(),

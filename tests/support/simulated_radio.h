@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -149,6 +150,10 @@ class SimulatedRadio {
 // to the end of the wait, so a test of many seconds of link time runs at once.
 class SimulatedRadioPort final : public SerialPort {
  public:
+  // Sees every answer before it goes on the line and may change, cut, delay
+  // or drop it (an answer left without bytes sends nothing).
+  using AnswerShaper = std::function<void(RadioAnswer&)>;
+
   SimulatedRadioPort(SimulatedRadio& radio, SettableClock& clock) : radio_(radio), clock_(clock) {}
 
   void SetLine(uint16_t divisor) override { divisor_ = divisor; }
@@ -158,6 +163,8 @@ class SimulatedRadioPort final : public SerialPort {
   void SetBreak(bool on) override;
   void Drain() override {}
   int Descriptor() const override { return -1; }
+
+  void SetAnswerShaper(AnswerShaper shaper) { shaper_ = std::move(shaper); }
 
   uint16_t Divisor() const { return divisor_; }
   bool BreakOn() const { return break_on_; }
@@ -173,6 +180,7 @@ class SimulatedRadioPort final : public SerialPort {
 
   SimulatedRadio& radio_;
   SettableClock& clock_;
+  AnswerShaper shaper_;
   std::vector<Pending> pending_;  // in due order
   uint16_t divisor_ = 0;
   bool break_on_ = false;

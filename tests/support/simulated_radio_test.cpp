@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace pelkova::testing {
@@ -131,6 +133,45 @@ TEST(SimulatedRadioTest, AChangedReplyOrACutAnswerLeavesTheFrameCarriedOut) {
   EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x02, 0x04}), (Bytes{0x00, 0x20, 0x21, 0x22, 0x23}));
   EXPECT_EQ(radio.Faults()[0].hits, 1);
   EXPECT_EQ(radio.Faults()[1].hits, 1);
+}
+
+// What the port's reader sees of one frame's answer, until the clock reaches
+// the time given.
+Bytes Exchange(SimulatedRadioPort& port, SettableClock& clock, const Bytes& frame, uint64_t wait_ns) {
+  port.Write(frame);
+  const uint64_t until = clock.MonotonicNanoseconds() + wait_ns;
+  Bytes received;
+  while (clock.MonotonicNanoseconds() < until) {
+    port.WaitReadable(until - clock.MonotonicNanoseconds());
+    std::array<uint8_t, 16> chunk{};
+    const size_t n = port.Read(chunk);
+    received.insert(received.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+  }
+  return received;
+}
+
+TEST(SimulatedRadioPortTest, TheShaperDecidesWhatOfEachAnswerArrivesAndWhen) {
+  SimulatedRadio radio;
+  SettableClock clock;
+  SimulatedRadioPort port(radio, clock);
+  const Bytes id_read{0xC0, 0x00, 0x00, 0x06};
+  const Bytes id_answer{0x00, 'P', 'K', 'R', '2', '0', '1'};
+  std::vector<std::function<void(RadioAnswer&)>> shapes{
+      [](RadioAnswer&) {},
+      [](RadioAnswer& answer) { answer.bytes.resize(3); },
+      [](RadioAnswer& answer) { answer.bytes[2] = 'X'; },
+      [](RadioAnswer& answer) { answer.bytes.clear(); },
+      [](RadioAnswer& answer) { answer.delay_ns = 200'000'000; },
+  };
+  size_t next = 0;
+  port.SetAnswerShaper([&](RadioAnswer& answer) { shapes.at(next++)(answer); });
+  EXPECT_EQ(Exchange(port, clock, id_read, 1'000'000), id_answer);
+  EXPECT_EQ(Exchange(port, clock, id_read, 1'000'000), (Bytes{0x00, 'P', 'K'}));
+  EXPECT_EQ(Exchange(port, clock, id_read, 1'000'000), (Bytes{0x00, 'P', 'X', 'R', '2', '0', '1'}));
+  EXPECT_EQ(Exchange(port, clock, id_read, 1'000'000), Bytes{});
+  EXPECT_EQ(Exchange(port, clock, id_read, 199'000'000), Bytes{}) << "a delayed answer is not there before its time";
+  EXPECT_EQ(Exchange(port, clock, {}, 2'000'000), id_answer);
+  EXPECT_EQ(radio.FrameLog().size(), 5u) << "the radio carried out every frame";
 }
 
 }  // namespace
