@@ -155,9 +155,9 @@ struct Measure {
 };
 
 enum class Run {
-  kRead,            // F6 with its backup
-  kBareProgram,     // every block stored, no read before and none after
-  kSafeProgram,     // F5: the radio's memory read and kept, what differs stored and read back
+  kRead,         // F6 with its backup
+  kBareProgram,  // every block stored, no read before and none after
+  kSafeProgram,  // F5: the radio's memory read and kept, what differs stored and read back
   kSilent,
 };
 
@@ -189,18 +189,13 @@ Measure RunOnce(const std::string& device, Run run, const RadioImage& image, con
   driver.Trace().StartRun(run == Run::kRead ? RunKind::kRead : RunKind::kProgram);
   transfer.OpenLink(1, kPattern);
   switch (run) {
-    case Run::kRead:
-      transfer.ReadImage(read_into, [](int) {});
-      break;
+    case Run::kRead: transfer.ReadImage(read_into, [](int) {}); break;
     case Run::kBareProgram:
       transfer.StoreBlocks(image, every_block, [] {});
       transfer.FinishRun();
       break;
-    case Run::kSafeProgram:
-      transfer.ProgramImage(image, [](int) {});
-      break;
-    case Run::kSilent:
-      break;
+    case Run::kSafeProgram: transfer.ProgramImage(image, [](int) {}); break;
+    case Run::kSilent: break;
   }
   driver.Trace().EndRun(transfer.LinkAbort());
   Measure measure;

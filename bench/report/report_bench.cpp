@@ -17,7 +17,6 @@
 #include "channels/frequency_plan.h"
 #include "params/signalling_codes.h"
 #include "platform/byte_order.h"
-#include "platform/printer/capture_printer.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/files/dos_files.h"

@@ -20,8 +20,8 @@ int FuzzChannelCsv(const uint8_t* data, size_t size) {
   const TextFormRead read = ReadChannelCsv(text, base, base_mask, messages);
   if (!read.faults.empty()) return 0;
   Expect(FindImageFault(read.image.Bytes()) == ImageFault::kNone, "an accepted channel list makes an image");
-  const TextFormRead again = ReadChannelCsv(WriteChannelCsv(read.image, read.mask, messages), read.image, read.mask,
-                                            messages);
+  const TextFormRead again =
+      ReadChannelCsv(WriteChannelCsv(read.image, read.mask, messages), read.image, read.mask, messages);
   Expect(again.faults.empty(), "the channel list written of an image reads back");
   Expect(std::ranges::equal(again.image.Bytes().first(read.image.TotalSize()),
                             read.image.Bytes().first(read.image.TotalSize())),

@@ -60,8 +60,8 @@ int FuzzChannelReport(const uint8_t* data, size_t size) {
   const std::string end = DecodeControlString(settings.printer_end);
   Expect(printed.starts_with(start) && printed.ends_with(end), "the printer strings frame the report");
   const int lines = ReportPageLength(settings.page_length);
-  const int pages = 1 + CeilDiv(image.GroupCount(), GroupsPerPage(lines)) +
-                    CeilDiv(image.ChannelCount(), ChannelsPerPage(lines));
+  const int pages =
+      1 + CeilDiv(image.GroupCount(), GroupsPerPage(lines)) + CeilDiv(image.ChannelCount(), ChannelsPerPage(lines));
   InOrder order(printed);
   for (int page = 1; page <= pages; ++page) {
     Expect(order.Next("Page : " + NumStr(static_cast<uint16_t>(page), 3)), "every page has its header, in order");

@@ -58,8 +58,8 @@ int FuzzConfiguration(const uint8_t* data, size_t size) {
   Expect((printer.Device() != nullptr) == !PrinterDeviceName(record[config::kPrinterPortChoice]).empty(),
          "the printer port chosen is the printer's, and no other choice names one");
   const ReportSettings settings = ReportSettingsOf(record);
-  for (const std::string& text : {settings.printer_start, settings.value_start, settings.value_end,
-                                  settings.printer_end}) {
+  for (const std::string& text :
+       {settings.printer_start, settings.value_start, settings.value_end, settings.printer_end}) {
     Expect(text.size() <= config::kReportTextLength, "a printer string keeps to its room");
     DecodeControlString(text);
   }

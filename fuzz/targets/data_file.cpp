@@ -29,7 +29,8 @@ int FuzzDataFile(const uint8_t* data, size_t size) {
   Expect(std::ranges::equal(EncodeDataFile(image, mask), file), "an accepted file saves back byte for byte");
   Expect(mask.back() == mask_before.back(), "the mask byte the file does not hold stays");
   const std::span<const uint8_t> after = image.Bytes().subspan(image.TotalSize());
-  Expect(std::ranges::all_of(after, [](uint8_t byte) { return byte == 0; }), "the image is zero after the file's bytes");
+  Expect(std::ranges::all_of(after, [](uint8_t byte) { return byte == 0; }),
+         "the image is zero after the file's bytes");
   return 0;
 }
 

@@ -61,8 +61,8 @@ int FuzzMessageFile(const uint8_t* data, size_t size) {
   EditState edit;
   HelpViewer help(windows, store, status_line, edit);
   const WindowLayout& layout = kHelpWindowLayout;
-  help.Start(windows.CreateWindow(layout.x, layout.y, layout.width, layout.height,
-                                  store.MessageText(layout.title_message)));
+  help.Start(
+      windows.CreateWindow(layout.x, layout.y, layout.width, layout.height, store.MessageText(layout.title_message)));
   KeyReader keys(console, status_line, help, edit, {[] {}, [&console] { console.Wait({}); }});
   Window& shown = windows.CreateWindow(12, 8, 50, 13, store.MessageText(11));
   Window& hidden = windows.CreateWindow(0, 1, 80, 23, store.MessageText(13));

@@ -43,14 +43,9 @@ class AnswerShaper {
     const Operation operation = static_cast<Operation>(input_.Byte() % kOperations);
     if (operation != kKeep && operation != kDelay && operation != kKeepMore) faulted_ = true;
     switch (operation) {
-      case kKeep:
-        break;
-      case kDrop:
-        answer.bytes.clear();
-        break;
-      case kCut:
-        answer.bytes.resize(input_.Byte() % answer.bytes.size());
-        break;
+      case kKeep: break;
+      case kDrop: answer.bytes.clear(); break;
+      case kCut: answer.bytes.resize(input_.Byte() % answer.bytes.size()); break;
       case kDelay:
         answer.delay_ns = input_.Byte() * kDelayStep;
         if (answer.delay_ns > kLateInTime) faulted_ = misleading_ = true;
@@ -62,18 +57,13 @@ class AnswerShaper {
         misleading_ = true;
         break;
       }
-      case kNoise:
-        answer.bytes.push_back(input_.Byte());
-        break;
+      case kNoise: answer.bytes.push_back(input_.Byte()); break;
       case kHangUp:
         hung_up_ = true;
         answer.bytes.clear();
         break;
-      case kKeepMore:
-        keep_ = input_.Byte();
-        break;
-      case kOperations:
-        break;
+      case kKeepMore: keep_ = input_.Byte(); break;
+      case kOperations: break;
     }
   }
 

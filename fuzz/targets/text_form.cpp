@@ -20,8 +20,8 @@ int FuzzTextForm(const uint8_t* data, size_t size) {
   const TextFormRead read = ReadTextForm(text, base, base_mask, messages);
   if (!read.faults.empty()) return 0;
   Expect(FindImageFault(read.image.Bytes()) == ImageFault::kNone, "an accepted text form is an image");
-  const TextFormRead again = ReadTextForm(WriteTextForm(read.image, read.mask, messages, "fuzz"), base, base_mask,
-                                          messages);
+  const TextFormRead again =
+      ReadTextForm(WriteTextForm(read.image, read.mask, messages, "fuzz"), base, base_mask, messages);
   Expect(again.faults.empty(), "the text form written of an image reads back");
   Expect(std::ranges::equal(again.image.Bytes().first(read.image.TotalSize()),
                             read.image.Bytes().first(read.image.TotalSize())) &&

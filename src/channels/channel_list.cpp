@@ -33,8 +33,8 @@ std::string Framed(std::string_view text) { return ' ' + std::string(text) + ' '
 }  // namespace
 
 bool RoomForChannel(const RadioImage& image) {
-  const size_t size = kHeaderSize + kGroupSize * image.GroupCount() + kChannelSize * (image.ChannelCount() + 1) +
-                      kChecksumSize;
+  const size_t size =
+      kHeaderSize + kGroupSize * image.GroupCount() + kChannelSize * (image.ChannelCount() + 1) + kChecksumSize;
   return size < kProgramSizeLimit;
 }
 

@@ -45,7 +45,6 @@ inline constexpr std::array<ChannelColumn, kChannelColumnCount> kChannelColumns{
 }};
 
 // The texts of channel c in the order of kChannelColumns.
-std::array<std::string, kChannelColumnCount> ChannelRowTexts(const FrequencyPlan& plan, const RadioImage& image,
-                                                             int c);
+std::array<std::string, kChannelColumnCount> ChannelRowTexts(const FrequencyPlan& plan, const RadioImage& image, int c);
 
 }  // namespace pelkova

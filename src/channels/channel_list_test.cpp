@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace pelkova {
 namespace {
 
@@ -42,13 +41,12 @@ TEST(ChannelListEditTest, RoomForChannelKeepsTheImageBelowTheProgrammingLimit) {
     bool room;
   };
   const Case cases[] = {
-      {1, 1, true},
-      {1, 119, true},    // 120 channels make 1986 bytes
-      {1, 120, false},   // 121 would make 2002
-      {16, 93, true},    // 36 + 448 + 1504 + 2 = 1990
-      {16, 94, false},   // 2006
-      {2, 118, true},    // 36 + 56 + 1904 + 2 = 1998
-      {2, 119, false},   // 2014
+      {1, 1, true},    {1, 119, true},  // 120 channels make 1986 bytes
+      {1, 120, false},                  // 121 would make 2002
+      {16, 93, true},                   // 36 + 448 + 1504 + 2 = 1990
+      {16, 94, false},                  // 2006
+      {2, 118, true},                   // 36 + 56 + 1904 + 2 = 1998
+      {2, 119, false},                  // 2014
   };
   for (const Case& c : cases) {
     const RadioImage image = ImageOf(c.ng, c.nc);
@@ -63,7 +61,7 @@ TEST(ChannelListEditTest, InsertingCopiesTheChannelAndMovesTheRestUp) {
   EXPECT_EQ(image.ChannelCount(), 9);
   EXPECT_EQ(Marks(image), (std::vector<int>{1, 2, 3, 4, 5, 5, 6, 7, 8}));
   EXPECT_TRUE(std::ranges::equal(image.Channel(4), image.Channel(5)));
-  EXPECT_EQ(image.Channel(6)[channel::kDisplayDigits.offset], 6);  // digits follow only on renumbering
+  EXPECT_EQ(image.Channel(6)[channel::kDisplayDigits.offset], 6);   // digits follow only on renumbering
   EXPECT_EQ(image.Channel(5)[channel::kGroupIndex.offset], 4 % 3);  // the copy shares the group
   EXPECT_EQ(GroupArea(image), groups);
   EXPECT_EQ(image.GroupCount(), 3);
@@ -137,8 +135,8 @@ TEST(ChannelListEditTest, RenumberingGivesEveryChannelItsNumber) {
     int channel;  // 1-based
     uint8_t digits;
   };
-  for (const Case& c : {Case{1, 0x01}, Case{9, 0x09}, Case{10, 0x10}, Case{15, 0x15}, Case{99, 0x99},
-                        Case{100, 0xA0}, Case{105, 0xA5}, Case{120, 0xC0}}) {
+  for (const Case& c : {Case{1, 0x01}, Case{9, 0x09}, Case{10, 0x10}, Case{15, 0x15}, Case{99, 0x99}, Case{100, 0xA0},
+                        Case{105, 0xA5}, Case{120, 0xC0}}) {
     EXPECT_EQ(image.Channel(c.channel - 1)[channel::kDisplayDigits.offset], c.digits) << c.channel;
   }
   EXPECT_EQ(image.Channel(0)[0], 1);  // nothing but the digits changes

@@ -67,8 +67,8 @@ void ChannelTableEditor::DrawRows(int cursor, int top) {
   for (int c = top; c < top + kShownRows; ++c) {
     window.attr = c == cursor ? attributes.highlight : attributes.normal;
     const bool listed = c < parts_.image.ChannelCount();
-    const auto texts = listed ? ChannelRowTexts(parts_.plan, parts_.image, c)
-                              : std::array<std::string, kChannelColumnCount>{};
+    const auto texts =
+        listed ? ChannelRowTexts(parts_.plan, parts_.image, c) : std::array<std::string, kChannelColumnCount>{};
     for (size_t i = 0; i < kChannelColumns.size(); ++i) {
       parts_.windows.WriteAt(kChannelColumns[i].x, c - top, kChannelColumns[i].width, texts[i]);
     }
@@ -79,34 +79,18 @@ void ChannelTableEditor::DrawRows(int cursor, int top) {
 bool ChannelTableEditor::Act(KeyCode k, int& cursor, Outcome& outcome) {
   RadioImage& image = parts_.image;
   switch (k) {
-    case key::kEsc:
-      outcome = Outcome::kEscape;
-      break;
+    case key::kEsc: outcome = Outcome::kEscape; break;
     case key::kF7:
-    case key::kEnter:
-      outcome = Outcome::kDone;
-      break;
+    case key::kEnter: outcome = Outcome::kDone; break;
     case key::kF8:
       if (RenumberDisplays(image)) parts_.state.ImageModified = true;
       return false;  // so that the channel page shows the new digits
-    case key::kUp:
-      --cursor;
-      break;
-    case key::kDown:
-      ++cursor;
-      break;
-    case key::kPgUp:
-      cursor -= kPageRows;
-      break;
-    case key::kPgDn:
-      cursor += kPageRows;
-      break;
-    case key::kHome:
-      cursor = 0;
-      break;
-    case key::kEnd:
-      cursor = image.ChannelCount() - 1;
-      break;
+    case key::kUp: --cursor; break;
+    case key::kDown: ++cursor; break;
+    case key::kPgUp: cursor -= kPageRows; break;
+    case key::kPgDn: cursor += kPageRows; break;
+    case key::kHome: cursor = 0; break;
+    case key::kEnd: cursor = image.ChannelCount() - 1; break;
     case key::kDel:
       if (!DeleteChannel(image, cursor)) break;
       ChannelCountChanged();
@@ -119,8 +103,7 @@ bool ChannelTableEditor::Act(KeyCode k, int& cursor, Outcome& outcome) {
       InsertChannel(image, cursor);
       ChannelCountChanged();
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -29,7 +29,10 @@ constexpr int kTableY = 10;
 class ChannelTableTest : public ::testing::Test {
  protected:
   ChannelTableTest() {
-    messages_.Load({{66, "Channels"}, {80, "main status"}, {86, "box status"}, {92, "table status"},
+    messages_.Load({{66, "Channels"},
+                    {80, "main status"},
+                    {86, "box status"},
+                    {92, "table status"},
                     {145, "Too large to program."}});
     edit_.FieldMask.fill(0xFF);
     edit_.Model = 3;
@@ -78,9 +81,7 @@ class ChannelTableTest : public ::testing::Test {
   std::string Text(int col, int row, int width) const {
     return console_.Text(kTableX + 2 + col, kTableY + 2 + row, width);
   }
-  uint8_t AttributeAt(int col, int row) const {
-    return console_.AttributeAt(kTableX + 2 + col, kTableY + 2 + row);
-  }
+  uint8_t AttributeAt(int col, int row) const { return console_.AttributeAt(kTableX + 2 + col, kTableY + 2 + row); }
   // The numbers in the channel column of the eleven rows, "" for a blank row.
   std::vector<std::string> ChannelColumn() const {
     std::vector<std::string> rows;
@@ -140,7 +141,9 @@ TEST_F(ChannelTableTest, OpeningStoresTheWorkingCopiesAndShowsTheTable) {
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0], Numbers(1, 2));
   EXPECT_EQ(console_.Text(kTableX + 2, kTableY, 8), "Channels");
-  EXPECT_EQ(Text(-1, -1, 36), "Chan\xb3Grp \xb3" "Disp\xb3 TX Freq  \xb3 RX Freq  ");
+  EXPECT_EQ(Text(-1, -1, 36),
+            "Chan\xb3Grp \xb3"
+            "Disp\xb3 TX Freq  \xb3 RX Freq  ");
   for (int col : {-1, 4, 9, 14, 25}) EXPECT_EQ(AttributeAt(col, -1), 0x4F) << col;
   // After the move: the row of channel 2 in the highlight, and the page shows channel 2.
   EXPECT_EQ(Text(-1, 0, 36), "  1 \xb3  1 \xb3 42 \xb3 N/A      \xb3 N/A      ");
@@ -185,12 +188,12 @@ TEST_F(ChannelTableTest, EveryMoveEndsTheTurnAndMakesTheChannelCurrent) {
     int to;
   };
   const Case cases[] = {
-      {30, 5, key::kDown, 6},  {30, 5, key::kUp, 4},    {30, 5, key::kPgDn, 15}, {30, 15, key::kPgUp, 5},
-      {30, 5, key::kEnd, 29},  {30, 29, key::kHome, 0}, {30, 25, key::kPgDn, 29}, {30, 5, key::kPgUp, 0},
+      {30, 5, key::kDown, 6}, {30, 5, key::kUp, 4},    {30, 5, key::kPgDn, 15},  {30, 15, key::kPgUp, 5},
+      {30, 5, key::kEnd, 29}, {30, 29, key::kHome, 0}, {30, 25, key::kPgDn, 29}, {30, 5, key::kPgUp, 0},
   };
   for (const Case& c : cases) {
     Open(c.nc, c.from);
-      Turn({c.k});
+    Turn({c.k});
     EXPECT_EQ(working_.CurrentChannelIndex, c.to) << c.from << " key " << int{c.k};
     EXPECT_EQ(working_.CurrentChannelNumber, c.to + 1);
     EXPECT_TRUE(std::ranges::equal(working_.WorkingChannel, image_.Channel(c.to)));
@@ -283,7 +286,12 @@ TEST_F(ChannelTableTest, LeavingClosesTheTableAndKeepsTheChannelReached) {
 // channel page shows.
 class ChannelTableLoopTest : public ChannelTableTest {
  protected:
-  ParameterScreen loop_{windows_, status_, messages_.Store(), edit_, state_, pages_,
+  ParameterScreen loop_{windows_,
+                        status_,
+                        messages_.Store(),
+                        edit_,
+                        state_,
+                        pages_,
                         {[this](int field) {
                            if (!edit_.EditPass) {
                              if (field == 78) shown_channels_.push_back(working_.CurrentChannelNumber);
@@ -299,8 +307,8 @@ class ChannelTableLoopTest : public ChannelTableTest {
                            if (edit_.LastKey == 'q') state_.ExitRequest = 2;
                          },
                          [this] { loop_table_.ChannelTable(); }, [] {}, [] {}}};
-  ChannelTableEditor loop_table_{{windows_, status_, messages_.Store(), keys_, boxes_, store_, image_, working_,
-                                  plan_, loop_, state_, table_window_}};
+  ChannelTableEditor loop_table_{{windows_, status_, messages_.Store(), keys_, boxes_, store_, image_, working_, plan_,
+                                  loop_, state_, table_window_}};
   std::vector<int> shown_channels_;
   std::vector<int> edited_;
 };

@@ -25,12 +25,9 @@ std::optional<Finding> LayoutError(const RadioImage& image) {
   const int channels = image.ChannelCount();
   const int groups = image.GroupCount();
   switch (FindImageFault(image.Bytes())) {
-    case ImageFault::kNone:
-      break;
-    case ImageFault::kChannelCount:
-      return ImageError(CheckCode::kChannelCount, channels);
-    case ImageFault::kGroupCount:
-      return ImageError(CheckCode::kGroupCount, groups);
+    case ImageFault::kNone: break;
+    case ImageFault::kChannelCount: return ImageError(CheckCode::kChannelCount, channels);
+    case ImageFault::kGroupCount: return ImageError(CheckCode::kGroupCount, groups);
     case ImageFault::kCutShort:
       return ImageError(CheckCode::kChecksumOutside, static_cast<int64_t>(TotalSizeFor(channels, groups)));
   }
@@ -121,8 +118,7 @@ std::string Figure(const Finding& finding) {
     case CheckCode::kChannelCount:
     case CheckCode::kGroupCount:
     case CheckCode::kChecksumOutside:
-    case CheckCode::kOutOfRange:
-      return " " + std::to_string(finding.value);
+    case CheckCode::kOutOfRange: return " " + std::to_string(finding.value);
     case CheckCode::kOutsideBand: {
       const BandLimit& band = kBandLimits[static_cast<size_t>(finding.band)];
       return " " + std::string(TrimBlanks(FrequencyText(static_cast<double>(finding.value)))) + " (" +
@@ -130,8 +126,7 @@ std::string Figure(const Finding& finding) {
              std::to_string(static_cast<int>(band.highest_mhz)) + ")";
     }
     case CheckCode::kNoFrequency:
-    case CheckCode::kNotSaved:
-      break;
+    case CheckCode::kNotSaved: break;
   }
   return {};
 }

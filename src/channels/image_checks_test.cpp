@@ -65,14 +65,20 @@ const std::vector<CheckCase> kCases = {
     {"SettledAndSaved", [](RadioImage&) {}, true, {}},
     {"SettledButInNoFile", [](RadioImage&) {}, false, {kNotSaved}},
     // Counts that make no image: nothing inside it is looked at.
-    {"NoChannels", [](RadioImage& i) { i[header::kChannelCount.offset] = 0; }, false,
+    {"NoChannels",
+     [](RadioImage& i) { i[header::kChannelCount.offset] = 0; },
+     false,
      {Error(CheckCode::kChannelCount, 0)}},
     {"NoGroups", [](RadioImage& i) { i[header::kGroupCount.offset] = 0; }, true, {Error(CheckCode::kGroupCount, 0)}},
-    {"SeventeenGroups", [](RadioImage& i) { i[header::kGroupCount.offset] = 17; }, true,
+    {"SeventeenGroups",
+     [](RadioImage& i) { i[header::kGroupCount.offset] = 17; },
+     true,
      {Error(CheckCode::kGroupCount, 17)}},
     // T = 36 + 28 + 16 NC + 2: 1986 with 120 channels may be programmed, 2002 with 121 not.
     {"LargestThatMayBeProgrammed", [](RadioImage& i) { SetChannels(i, 120); }, true, {}},
-    {"TooLargeToProgram", [](RadioImage& i) { SetChannels(i, 121); }, false,
+    {"TooLargeToProgram",
+     [](RadioImage& i) { SetChannels(i, 121); },
+     false,
      {Error(CheckCode::kTooLarge, 2002), kNotSaved}},
     {"ChannelWithoutAnyFrequency",
      [](RadioImage& i) {
@@ -80,24 +86,30 @@ const std::vector<CheckCase> kCases = {
        channel::kTxOffset.Write(i.Channel(1), channel::kNoFrequency);
        channel::kRxOffset.Write(i.Channel(1), channel::kNoFrequency);
      },
-     true, {Warning(CheckCode::kNoFrequency, Record::kChannel, 2)}},
+     true,
+     {Warning(CheckCode::kNoFrequency, Record::kChannel, 2)}},
     {"ChannelWithoutAReceiveFrequency",
-     [](RadioImage& i) { channel::kRxOffset.Write(i.Channel(0), channel::kNoFrequency); }, true,
+     [](RadioImage& i) { channel::kRxOffset.Write(i.Channel(0), channel::kNoFrequency); },
+     true,
      {Warning(CheckCode::kNoFrequency, Record::kChannel, 1, 79)}},
     {"TopOfTheBand", [](RadioImage& i) { channel::kTxOffset.Write(i.Channel(0), kTopOfBandOne); }, true, {}},
-    {"AboveTheBand", [](RadioImage& i) { channel::kTxOffset.Write(i.Channel(0), kTopOfBandOne + 1); }, true,
+    {"AboveTheBand",
+     [](RadioImage& i) { channel::kTxOffset.Write(i.Channel(0), kTopOfBandOne + 1); },
+     true,
      {Warning(CheckCode::kOutsideBand, Record::kChannel, 1, 78, 174'012'500, kBandOne)}},
     // The receive plan base is 19; the frequency lies the intermediate frequency above the divider number's.
-    {"ReceiveAboveTheBand", [](RadioImage& i) { channel::kRxOffset.Write(i.Channel(0), 0xFFE); }, true,
+    {"ReceiveAboveTheBand",
+     [](RadioImage& i) { channel::kRxOffset.Write(i.Channel(0), 0xFFE); },
+     true,
      {Warning(CheckCode::kOutsideBand, Record::kChannel, 1, 79, 6250LL * (19 * 1024 + 2 * 0xFFE) + 21'400'000,
               kBandOne)}},
     {"HeaderValuesOutsideTheirRanges",
      [](RadioImage& i) {
-       header::kTransmitTimeout.Write(i.Bytes(), 26);    // field 11, at most 25
-       header::kPttLeadInDelay.Write(i.Bytes(), 1);      // field 18, at least 2
-       header::kPinCode.Write(i.Bytes(), 0x00A0);        // field 34, a nibble that is no digit
+       header::kTransmitTimeout.Write(i.Bytes(), 26);      // field 11, at most 25
+       header::kPttLeadInDelay.Write(i.Bytes(), 1);        // field 18, at least 2
+       header::kPinCode.Write(i.Bytes(), 0x00A0);          // field 34, a nibble that is no digit
        header::kRepeaterAccessTone.Write(i.Bytes(), 250);  // field 36, above 250.3 Hz
-       header::kToneBurstLength.Write(i.Bytes(), 0);     // field 46, at least 0.1 s
+       header::kToneBurstLength.Write(i.Bytes(), 0);       // field 46, at least 0.1 s
      },
      true,
      {OutOfRange(Record::kHeader, 0, 11, 26), OutOfRange(Record::kHeader, 0, 18, 1),
@@ -108,21 +120,22 @@ const std::vector<CheckCase> kCases = {
        header::kPowerOnSave.Write(i.Bytes(), 0);
        header::kPowerOnChannel.Write(i.Bytes(), 1);
      },
-     true, {OutOfRange(Record::kHeader, 0, 4, 1)}},
+     true,
+     {OutOfRange(Record::kHeader, 0, 4, 1)}},
     {"GroupValuesOutsideTheirRanges",
      [](RadioImage& i) {
        group::kAlertToneDivider.Write(i.Group(0), kLowestGroupToneDivider - 1);  // field 56, above 3000 Hz
-       group::kDecoderHoldTime.Write(i.Group(0), 2);                            // field 61, at least 3
-       group::kDecodeMode.Write(i.Group(0), 4);                                 // field 70, a blank item
-       group::kCallRepeats.Write(i.Group(0), 6);                                // field 77, 0 to 5
+       group::kDecoderHoldTime.Write(i.Group(0), 2);                             // field 61, at least 3
+       group::kDecodeMode.Write(i.Group(0), 4);                                  // field 70, a blank item
+       group::kCallRepeats.Write(i.Group(0), 6);                                 // field 77, 0 to 5
      },
      true,
      {OutOfRange(Record::kGroup, 1, 56, kLowestGroupToneDivider - 1), OutOfRange(Record::kGroup, 1, 61, 2),
       OutOfRange(Record::kGroup, 1, 70, 4), OutOfRange(Record::kGroup, 1, 77, 6)}},
     {"ChannelValuesOutsideTheirRanges",
      [](RadioImage& i) {
-       channel::kTxSat.Write(i.Channel(0), 200);        // field 83, no tone code
-       channel::kGroupIndex.Write(i.Channel(0), 1);     // field 87, one group only
+       channel::kTxSat.Write(i.Channel(0), 200);         // field 83, no tone code
+       channel::kGroupIndex.Write(i.Channel(0), 1);      // field 87, one group only
        channel::kDefaultStatus.Write(i.Channel(0), 10);  // field 88, a digit
      },
      true,

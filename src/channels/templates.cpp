@@ -29,9 +29,7 @@ void Templates::SetAllFields(bool on) {
   screen_.StartDisplayPass();
 }
 
-void Templates::ToggleCurrentField() {
-  FlipFieldBit(edit_.FieldMask, edit_.CurrentField);
-}
+void Templates::ToggleCurrentField() { FlipFieldBit(edit_.FieldMask, edit_.CurrentField); }
 
 void Templates::ShowLastUpdate() { write_mode_field_(kLastUpdateText); }
 

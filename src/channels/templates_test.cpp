@@ -53,8 +53,7 @@ class TemplatesTest : public ::testing::Test {
   ParameterScreenState state_;
   std::array<Window*, kPageCount> pages_ = testing::MakePageWindows(windows_);
   ParameterScreen screen_{windows_, status_, messages_.Store(), edit_, state_, pages_, {}};
-  Templates templates_{status_, edit_, screen_,
-                       [this](std::string_view text) { windows_.TopLineWrite(40, 18, text); }};
+  Templates templates_{status_, edit_, screen_, [this](std::string_view text) { windows_.TopLineWrite(40, 18, text); }};
 };
 
 TEST_F(TemplatesTest, F9EntersAndLeavesTemplateModeWithItsStatusAndModeField) {
@@ -105,11 +104,9 @@ TEST_F(TemplatesTest, OneFieldLeftOnIsEnoughToEdit) {
     bool locked;
   };
   const Case cases[] = {
-      {{30}, false},
-      {{88}, false},   // the last field that counts
-      {{63}, true},    // switched on, but model 0 does not offer it
-      {{63, 64}, false},
-      {{}, true},
+      {{30}, false},     {{88}, false},  // the last field that counts
+      {{63}, true},                      // switched on, but model 0 does not offer it
+      {{63, 64}, false}, {{}, true},
   };
   for (const Case& c : cases) {
     OnlyFields(c.fields);
@@ -200,9 +197,9 @@ class TemplatesProgramTest : public ::testing::Test {
 
 TEST_F(TemplatesProgramTest, AllFieldsOffLocksEveryFieldAndAllOnGivesThemBack) {
   const std::vector<Seen> seen =
-      Type({key::kDown, key::kF9, key::kF4, key::kF9,                           // 4: locked
-            key::kDown, '1', '2', key::kEnter, key::kUp, ' ', key::kF9,          // 11: typed into the lock
-            key::kF5, key::kF9, key::kDown, '1', '2', key::kEnter});            // 17: editable again
+      Type({key::kDown, key::kF9, key::kF4, key::kF9,                    // 4: locked
+            key::kDown, '1', '2', key::kEnter, key::kUp, ' ', key::kF9,  // 11: typed into the lock
+            key::kF5, key::kF9, key::kDown, '1', '2', key::kEnter});     // 17: editable again
   ASSERT_EQ(seen.size(), 18u);
   EXPECT_EQ(seen[1].mode_field, "       EDIT       ");
   EXPECT_EQ(seen[2].mode_field, "     TEMPLATE     ");

@@ -85,9 +85,10 @@ const char* const kDiffSideText = "a data file, a text form, or radio to read th
 
 // The options of every verb that talks to the radio.
 void AddLinkOptions(CLI::App* command, LinkOptions& link) {
-  command->add_option("--port", link.port,
-                      "COM1-COM4 (PELKOVA_COM1..4), a device path, a /dev/serial/by-id name or a name such as "
-                      "ttyUSB0 (default: COM1)")
+  command
+      ->add_option("--port", link.port,
+                   "COM1-COM4 (PELKOVA_COM1..4), a device path, a /dev/serial/by-id name or a name such as "
+                   "ttyUSB0 (default: COM1)")
       ->type_name("PORT");
   command->add_option("--trace", link.trace, "append a trace of the link to FILE (as PELKOVA_TRACE)")
       ->type_name("FILE");
@@ -131,8 +132,8 @@ Verb ImportVerb(CLI::App& app, const VerbHost& host) {
 
 Verb DiffVerb(CLI::App& app, const VerbHost& host) {
   Bound<DiffOptions> b;
-  CLI::App* command = AddVerb(app, "diff",
-                              "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
+  CLI::App* command =
+      AddVerb(app, "diff", "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
   AddFile(command, "A", b.options->first, kDiffSideText);
   AddFile(command, "B", b.options->second, kDiffSideText);
   command->add_flag("--json", b.options->json, "the differences as a JSON array");
@@ -164,10 +165,11 @@ Verb ProgramVerb(CLI::App& app, const VerbHost& host) {
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("-y,--yes", b.options->yes, "program without the question (needed without a terminal)");
   command->add_flag("--all-blocks", b.options->choices.all_blocks, "store every block, not only those that differ");
-  command->add_flag("--no-verify", [b](int64_t) { b.options->choices.verify = false; },
-                    "do not read the stored blocks back");
-  command->add_flag("--no-backup", [b](int64_t) { b.options->backup = false; },
-                    "no backup of the radio's memory first (every block is stored)");
+  command->add_flag(
+      "--no-verify", [b](int64_t) { b.options->choices.verify = false; }, "do not read the stored blocks back");
+  command->add_flag(
+      "--no-backup", [b](int64_t) { b.options->backup = false; },
+      "no backup of the radio's memory first (every block is stored)");
   AddLinkOptions(command, b.options->link);
   return {command, [&host, b] {
             b.options->link.quiet = *b.quiet;
@@ -177,9 +179,8 @@ Verb ProgramVerb(CLI::App& app, const VerbHost& host) {
 
 Verb VerifyVerb(CLI::App& app, const VerbHost& host) {
   Bound<VerifyOptions> b;
-  CLI::App* command = AddVerb(app, "verify",
-                              "Reads the radio and compares it with FILE by key; exit status 1 when a value differs",
-                              *b.quiet);
+  CLI::App* command = AddVerb(
+      app, "verify", "Reads the radio and compares it with FILE by key; exit status 1 when a value differs", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("--json", b.options->json, "the differences as a JSON array");
   AddLinkOptions(command, b.options->link);
@@ -201,8 +202,8 @@ Verb PortsVerb(CLI::App& app, const VerbHost& host) {
 
 Verb CheckVerb(CLI::App& app, const VerbHost& host) {
   Bound<CheckOptions> b;
-  CLI::App* command = AddVerb(app, "check", "The checks of an image before programming: errors, then warnings",
-                              *b.quiet);
+  CLI::App* command =
+      AddVerb(app, "check", "The checks of an image before programming: errors, then warnings", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("--strict", b.options->strict, "warnings give exit status 1 too");
   command->add_flag("--json", b.options->json, "the findings as JSON");
@@ -232,12 +233,13 @@ Verb FleetVerb(CLI::App& app, const VerbHost& host) {
   AddFile(command, "-t,--template", b.options->template_file,
           "the image every unit starts from: a data file or a text form")
       ->type_name("FILE");
-  command->add_option("-p,--port", b.options->ports, "a port the radios are plugged into: a path, a by-id name "
-                                                     "or a short name such as ttyUSB0; give it once per port")
+  command
+      ->add_option("-p,--port", b.options->ports,
+                   "a port the radios are plugged into: a path, a by-id name "
+                   "or a short name such as ttyUSB0; give it once per port")
       ->required()
       ->type_name("PORT");
-  command->add_option("--log", b.options->log, "the fleet log (default: UNITS-log.csv beside UNITS)")
-      ->type_name("LOG");
+  command->add_option("--log", b.options->log, "the fleet log (default: UNITS-log.csv beside UNITS)")->type_name("LOG");
   return {command, [&host, b] {
             b.options->quiet = *b.quiet;
             return RunFleetVerb(host, *b.options);
@@ -255,10 +257,10 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   app.set_version_flag("--version", "pelkova " + std::string(kVersion));
   app.footer(std::string("\n") + kExitStatusText + "\n" + kSettingsText);
   app.require_subcommand(1);
-  const std::vector<Verb> verbs = {ReadVerb(app, host),   ProgramVerb(app, host), VerifyVerb(app, host),
-                                   ShowVerb(app, host),   ExportVerb(app, host),  ImportVerb(app, host),
-                                   DiffVerb(app, host),   CheckVerb(app, host),   ReportVerb(app, host),
-                                   PortsVerb(app, host),  FleetVerb(app, host)};
+  const std::vector<Verb> verbs = {ReadVerb(app, host),  ProgramVerb(app, host), VerifyVerb(app, host),
+                                   ShowVerb(app, host),  ExportVerb(app, host),  ImportVerb(app, host),
+                                   DiffVerb(app, host),  CheckVerb(app, host),   ReportVerb(app, host),
+                                   PortsVerb(app, host), FleetVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();

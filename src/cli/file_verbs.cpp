@@ -17,9 +17,7 @@ std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), byt
 
 }  // namespace
 
-int RunShow(const VerbHost& host, const ShowOptions& options) {
-  return RunExport(host, {options.file, "", false});
-}
+int RunShow(const VerbHost& host, const ShowOptions& options) { return RunExport(host, {options.file, "", false}); }
 
 int RunExport(const VerbHost& host, const ExportOptions& options) {
   MessageStore messages(host.files);

@@ -10,7 +10,7 @@
 namespace pelkova {
 namespace {
 
-constexpr int kPort = 1;  // the worker's one device stands as COM1
+constexpr int kPort = 1;                  // the worker's one device stands as COM1
 constexpr size_t kFailureColumns = 1000;  // one line: the log is no window
 
 // The errors of a device that is not there: unplugged, or gone with its pseudo-terminal.

@@ -22,8 +22,8 @@ std::string FleetLogRecord(const FleetLogLine& line) {
 }
 
 std::string LogTime(const DosDateTime& now) {
-  return std::to_string(now.year) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.day) + " " +
-         TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
+  return std::to_string(now.year) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.day) + " " + TwoDigits(now.hour) +
+         ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
 }
 
 std::string ClaimOutcome(int process) { return std::string(kClaimPrefix) + std::to_string(process); }
@@ -37,7 +37,8 @@ FleetLogState ReadFleetLog(std::string_view text) {
   }
   if (table.rows.empty()) return state;
   if (table.rows.front().fields != kColumns) {
-    state.error = "the first row is not the header of a fleet log (" + FleetLogHeader().substr(0, FleetLogHeader().size() - 2) + ")";
+    state.error = "the first row is not the header of a fleet log (" +
+                  FleetLogHeader().substr(0, FleetLogHeader().size() - 2) + ")";
     return state;
   }
   for (auto row = table.rows.begin() + 1; row != table.rows.end(); ++row) {

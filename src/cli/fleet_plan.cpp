@@ -84,7 +84,8 @@ class PlanReader {
   bool ReadHeader(const CsvRow& header) {
     for (size_t i = 0; i < header.fields.size(); ++i) {
       const std::string name(TrimBlanks(header.fields[i]));
-      if (std::find(names_.begin(), names_.end(), name) != names_.end()) Fault(header.number, name, "a column given twice");
+      if (std::find(names_.begin(), names_.end(), name) != names_.end())
+        Fault(header.number, name, "a column given twice");
       names_.push_back(name);
       columns_.push_back(ParseColumn(name));
       const ColumnKey& column = columns_.back();
@@ -92,8 +93,7 @@ class PlanReader {
         unit_column_ = i;
       } else if (column.place == ValuePlace::kGroup && (column.number < 1 || column.number > base_.GroupCount())) {
         Fault(header.number, name, "the template holds groups 1 to " + std::to_string(base_.GroupCount()));
-      } else if (column.place == ValuePlace::kChannel &&
-                 (column.number < 1 || column.number > base_.ChannelCount())) {
+      } else if (column.place == ValuePlace::kChannel && (column.number < 1 || column.number > base_.ChannelCount())) {
         Fault(header.number, name, "the template holds channels 1 to " + std::to_string(base_.ChannelCount()));
       } else if (column.place == ValuePlace::kChannel && !IsBaseValue(column)) {
         Fault(header.number, name, "no such channel value (ch<N>.KEY with a key of [channels])");
@@ -115,7 +115,8 @@ class PlanReader {
     const std::string name(TrimBlanks(field(*unit_column_)));
     if (const std::string fault = UnitNameFault(name); !fault.empty()) Fault(row.number, kUnitColumn, fault);
     for (const FleetUnit& unit : plan_.units) {
-      if (unit.name == name) Fault(row.number, kUnitColumn, "unit " + name + " is on row " + std::to_string(unit.row) + " too");
+      if (unit.name == name)
+        Fault(row.number, kUnitColumn, "unit " + name + " is on row " + std::to_string(unit.row) + " too");
     }
 
     // The row as a text form document: only the values it gives, the rest from the template.
@@ -142,7 +143,8 @@ class PlanReader {
       const ColumnKey& column = columns_[i];
       const int line = static_cast<int>(i) + 1;
       if (column.place == ValuePlace::kGeneral) general.entries.push_back({line, column.key, *cell});
-      if (column.place == ValuePlace::kGroup) groups[static_cast<size_t>(column.number - 1)].entries.push_back({line, column.key, *cell});
+      if (column.place == ValuePlace::kGroup)
+        groups[static_cast<size_t>(column.number - 1)].entries.push_back({line, column.key, *cell});
       if (column.place == ValuePlace::kChannel) channel_cells[column.number][column.key] = *cell;
     }
     document.sections.push_back(std::move(general));
@@ -173,7 +175,8 @@ class PlanReader {
     table.name = std::string(kChannelSection);
     for (const auto& [number, cells] : given) {
       for (const auto& [key, cell] : cells) {
-        if (std::find(table.columns.begin(), table.columns.end(), key) == table.columns.end()) table.columns.push_back(key);
+        if (std::find(table.columns.begin(), table.columns.end(), key) == table.columns.end())
+          table.columns.push_back(key);
       }
     }
     for (int c = 1; c <= base_.ChannelCount(); ++c) {
@@ -203,7 +206,8 @@ class PlanReader {
 
   // The column a fault of the row's document is about.
   std::string ColumnOf(const TextFault& fault) const {
-    if (fault.line >= 1 && static_cast<size_t>(fault.line) <= names_.size()) return names_[static_cast<size_t>(fault.line - 1)];
+    if (fault.line >= 1 && static_cast<size_t>(fault.line) <= names_.size())
+      return names_[static_cast<size_t>(fault.line - 1)];
     if (fault.line > kChannelLine) return "ch" + std::to_string(fault.line - kChannelLine) + "." + fault.key;
     return fault.key;
   }
@@ -217,8 +221,9 @@ class PlanReader {
         const std::string value = UnitCell(unit, columns_[i]);
         const auto [first, added] = seen.emplace(value, &unit);
         if (!added) {
-          Fault(unit.row, names_[i], value + " is unit " + first->second->name + "'s too (row " +
-                                         std::to_string(first->second->row) + "): each radio needs its own");
+          Fault(unit.row, names_[i],
+                value + " is unit " + first->second->name + "'s too (row " + std::to_string(first->second->row) +
+                    "): each radio needs its own");
         }
       }
     }

@@ -68,8 +68,8 @@ std::string IdentificationHex(const RadioIdentification& identification) {
   return hex;
 }
 
-FleetBook::FleetBook(const std::vector<FleetUnit>& units, LockedFile& log, int process,
-                     std::function<bool(int)> alive, const Clock& clock)
+FleetBook::FleetBook(const std::vector<FleetUnit>& units, LockedFile& log, int process, std::function<bool(int)> alive,
+                     const Clock& clock)
     : units_(units), log_(log), process_(process), alive_(std::move(alive)), clock_(clock) {}
 
 FleetLogState FleetBook::Read(const std::string& text) const {
@@ -84,9 +84,13 @@ const FleetUnit* FleetBook::Claim(const std::string& port, const std::string& id
     const std::optional<size_t> next = NextUnit(units_, Read(text), alive_);
     if (!next) return std::string();
     claimed = &units_[*next];
-    const std::string line = FleetLogRecord({.time = Now(), .port = port, .unit = claimed->name,
-                                             .identification = identification, .outcome = ClaimOutcome(process_),
-                                             .backup = "", .checksum = ""});
+    const std::string line = FleetLogRecord({.time = Now(),
+                                             .port = port,
+                                             .unit = claimed->name,
+                                             .identification = identification,
+                                             .outcome = ClaimOutcome(process_),
+                                             .backup = "",
+                                             .checksum = ""});
     return text.empty() ? FleetLogHeader() + line : line;
   });
   if (error != 0) throw FleetLogFailure(std::string("the fleet log cannot be written: ") + std::strerror(error));
@@ -152,7 +156,8 @@ class Worker {
     std::string why;
     const FleetRadio::Presence presence = port_.radio->Identify(identification, why);
     if (presence != FleetRadio::Presence::kAnswered) {
-      report_.PortState(port_.name, "", presence == FleetRadio::Presence::kNoPort ? "no port: " + why : "waiting for a radio", 0);
+      report_.PortState(port_.name, "",
+                        presence == FleetRadio::Presence::kNoPort ? "no port: " + why : "waiting for a radio", 0);
     }
     return presence;
   }
@@ -162,8 +167,12 @@ class Worker {
     RadioImage image = unit.image;
     header::kDate.Write(image.Bytes(), PackDate(RecordOf(clock_.Now())));
     image.ComputeChecksum(true);
-    FleetLogLine line{.time = "", .port = port_.name, .unit = unit.name,
-                      .identification = IdentificationHex(identification), .outcome = "", .backup = "",
+    FleetLogLine line{.time = "",
+                      .port = port_.name,
+                      .unit = unit.name,
+                      .identification = IdentificationHex(identification),
+                      .outcome = "",
+                      .backup = "",
                       .checksum = Hex(image.StoredChecksum(), 4)};
     try {
       const FleetRadio::Outcome outcome =

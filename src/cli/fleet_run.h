@@ -105,9 +105,9 @@ struct FleetTiming {
 };
 
 enum class FleetEnd {
-  kComplete,     // every unit of the plan is verified
-  kStopped,      // asked to stop: the units left are for a later run
-  kLogFailed,    // the log could not be read or written
+  kComplete,   // every unit of the plan is verified
+  kStopped,    // asked to stop: the units left are for a later run
+  kLogFailed,  // the log could not be read or written
 };
 
 // Runs until every unit is verified, or a stop request, or a log failure

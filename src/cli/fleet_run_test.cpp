@@ -29,9 +29,9 @@ TEST(FleetLogTest, TheStateOfTheFleetFollowsTheLastLineOfEachUnit) {
     return FleetLogRecord({"2026-12-25 10:00:00", "ttyUSB0", unit, "504B52323031", outcome, "", ""});
   };
   const std::string log = FleetLogHeader() + line("A", ClaimOutcome(11)) + line("A", std::string(kFailedPrefix) + "x") +
-                          line("B", ClaimOutcome(11)) + line("B", std::string(kVerified)) + line("C", ClaimOutcome(12)) +
-                          line("D", ClaimOutcome(11)) + line("D", std::string(kInterrupted)) +
-                          line("E", ClaimOutcome(99));
+                          line("B", ClaimOutcome(11)) + line("B", std::string(kVerified)) +
+                          line("C", ClaimOutcome(12)) + line("D", ClaimOutcome(11)) +
+                          line("D", std::string(kInterrupted)) + line("E", ClaimOutcome(99));
   const FleetLogState state = ReadFleetLog(log);
   ASSERT_EQ(state.error, "");
   EXPECT_EQ(state.verified, (std::set<std::string>{"B"}));
@@ -53,8 +53,8 @@ TEST(FleetLogTest, TheStateOfTheFleetFollowsTheLastLineOfEachUnit) {
 }
 
 TEST(FleetLogTest, AFileThatIsNoFleetLogIsRefused) {
-  for (const char* text : {"unit,outcome\nA,verified\n", "time,port,unit,identification,outcome,backup,checksum\nx,y\n",
-                           "\"open"}) {
+  for (const char* text :
+       {"unit,outcome\nA,verified\n", "time,port,unit,identification,outcome,backup,checksum\nx,y\n", "\"open"}) {
     EXPECT_NE(ReadFleetLog(text).error, "") << text;
   }
   EXPECT_EQ(ReadFleetLog("").error, "");
@@ -118,7 +118,8 @@ class FleetRunTest : public ::testing::Test {
   FleetEnd Run(std::vector<Port*> ports, const std::string& log_path, int process, FleetStop& stop, Report& report) {
     LockedFile log;
     EXPECT_EQ(log.Open(log_path), 0);
-    FleetBook book(units_, log, process, [](int) { return true; }, clock_);
+    FleetBook book(
+        units_, log, process, [](int) { return true; }, clock_);
     std::vector<FleetPort> fleet_ports;
     for (Port* port : ports) {
       FleetLinkSettings settings{.device = port->path,
@@ -129,7 +130,8 @@ class FleetRunTest : public ::testing::Test {
                                                                      messages_, stop, settings)});
     }
     std::string log_error;
-    const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_, {std::chrono::milliseconds(1), std::chrono::milliseconds(1)}, log_error);
+    const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_,
+                                  {std::chrono::milliseconds(1), std::chrono::milliseconds(1)}, log_error);
     EXPECT_EQ(log_error, "");
     return end;
   }
@@ -173,7 +175,8 @@ TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextR
 
   const std::vector<std::vector<std::string>> rows = LogRows(log_path);
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"time", "port", "unit", "identification", "outcome", "backup", "checksum"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"time", "port", "unit", "identification", "outcome", "backup", "checksum"}));
   std::map<std::string, int> verified;
   int claims = 0;
   int failures = 0;
@@ -234,7 +237,8 @@ TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextR
       RadioImage kept;
       FieldMaskBits mask{};
       ASSERT_EQ(DecodeDataFile(std::span(bytes).first(count), kept, mask), 0);
-      EXPECT_TRUE(std::equal(template_.Bytes().begin(), template_.Bytes().begin() + static_cast<long>(template_.TotalSize()),
+      EXPECT_TRUE(std::equal(template_.Bytes().begin(),
+                             template_.Bytes().begin() + static_cast<long>(template_.TotalSize()),
                              kept.Bytes().begin()));
     } else {
       // A blank radio's raw memory is kept.
@@ -249,7 +253,8 @@ TEST_F(FleetRunTest, TwoPortsProgramEveryUnitOnceAndRetryAFailedVerifyOnTheNextR
   EXPECT_EQ(Run({&c}, log_path, 42, again, quiet), FleetEnd::kComplete);
   EXPECT_EQ(LogRows(log_path).size(), rows.size());
   const auto untouched = c.succession.Finished();
-  EXPECT_TRUE(untouched.empty() || std::all_of(untouched[0].begin(), untouched[0].end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(untouched.empty() ||
+              std::all_of(untouched[0].begin(), untouched[0].end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(FleetRunTest, TwoProcessesSharingALogNeverProgramAUnitTwice) {

@@ -51,8 +51,9 @@ class SignalWatch {
         if (*signal == SIGCONT) continue;
         const bool first = !stop.Stopping();
         stop.Request();
-        err << (first ? "pelkova: stopping: no new unit is taken, the transfers running finish (again to abandon them)\n"
-                      : "pelkova: abandoning the transfers running\n");
+        err << (first
+                    ? "pelkova: stopping: no new unit is taken, the transfers running finish (again to abandon them)\n"
+                    : "pelkova: abandoning the transfers running\n");
         err.flush();
       }
     }
@@ -90,10 +91,10 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
 
   const AccessSetting access = AccessSettingFromEnvironment(host.getenv);
   if (access.state != AccessSetting::State::kValid) {
-    throw VerbFailure(exit_status::kUsage, std::string("PELKOVA_ACCESS ") +
-                                               (access.state == AccessSetting::State::kUnset ? "is not set"
-                                                                                             : "is not twelve hex digits") +
-                                               ": the radios' access pattern, such as 0123456789AB");
+    throw VerbFailure(exit_status::kUsage,
+                      std::string("PELKOVA_ACCESS ") +
+                          (access.state == AccessSetting::State::kUnset ? "is not set" : "is not twelve hex digits") +
+                          ": the radios' access pattern, such as 0123456789AB");
   }
   const std::string log_path = options.log.empty() ? DefaultFleetLog(options.units) : options.log;
   LockedFile log;
@@ -132,10 +133,8 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
     case FleetEnd::kComplete:
       if (!options.quiet) host.err << "every unit is verified\n";
       return exit_status::kDone;
-    case FleetEnd::kLogFailed:
-      throw VerbFailure(exit_status::kFile, log_path + ": " + log_error);
-    case FleetEnd::kStopped:
-      break;
+    case FleetEnd::kLogFailed: throw VerbFailure(exit_status::kFile, log_path + ": " + log_error);
+    case FleetEnd::kStopped: break;
   }
   host.err << "pelkova: stopped; the units left are for a later run with the same log\n";
   return kInterruptedStatus;

@@ -51,8 +51,7 @@ std::string PortTable(const std::vector<SerialPortInfo>& ports) {
   std::string text;
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    text += Padded(row.path, w[0]) + "  " + Padded(row.access, w[1]) + "  " + Padded(row.driver, w[2]) + "  " +
-            row.usb;
+    text += Padded(row.path, w[0]) + "  " + Padded(row.access, w[1]) + "  " + Padded(row.driver, w[2]) + "  " + row.usb;
     while (text.ends_with(' ')) text.pop_back();
     text += '\n';
     if (i == 0) continue;
@@ -72,14 +71,14 @@ std::string PortJson(const std::vector<SerialPortInfo>& ports) {
     by_id += "]";
     std::string usb = "null";
     if (port.usb) {
-      usb = "{\"vendor\": " + JsonString(Hex4(port.usb->vendor)) + ", \"product\": " +
-            JsonString(Hex4(port.usb->product)) + ", \"manufacturer\": " + JsonString(port.usb->manufacturer) +
+      usb = "{\"vendor\": " + JsonString(Hex4(port.usb->vendor)) +
+            ", \"product\": " + JsonString(Hex4(port.usb->product)) +
+            ", \"manufacturer\": " + JsonString(port.usb->manufacturer) +
             ", \"description\": " + JsonString(port.usb->description) + "}";
     }
     json += (i == 0 ? "\n  " : ",\n  ") + std::string("{\"name\": ") + JsonString(port.name) +
             ", \"path\": " + JsonString(port.path) + ", \"by_id\": " + by_id + ", \"usb\": " + usb +
-            ", \"driver\": " + JsonString(port.driver) + ", \"may_open\": " + (port.may_open ? "true" : "false") +
-            "}";
+            ", \"driver\": " + JsonString(port.driver) + ", \"may_open\": " + (port.may_open ? "true" : "false") + "}";
   }
   return json + (ports.empty() ? "]\n" : "\n]\n");
 }

@@ -37,10 +37,10 @@ TEST_F(PortTableTest, ATableLineForEachPortItsByIdNamesBeneath) {
     path.resize(width, ' ');
     return path;
   };
-  EXPECT_EQ(table, device("DEVICE") + "  ACCESS  DRIVER      USB\n" +
-                       device(Node("ttyS0")) + "  no      serial      -\n" +
-                       device(Node("ttyUSB0")) + "  no      ch341-uart  1a86:7523 USB Serial\n" +
-                       device(Node("ttyUSB1")) + "  yes     ftdi_sio    0403:6001 FTDI FT232R \"USB\" UART\n" +
+  EXPECT_EQ(table, device("DEVICE") + "  ACCESS  DRIVER      USB\n" + device(Node("ttyS0")) +
+                       "  no      serial      -\n" + device(Node("ttyUSB0")) +
+                       "  no      ch341-uart  1a86:7523 USB Serial\n" + device(Node("ttyUSB1")) +
+                       "  yes     ftdi_sio    0403:6001 FTDI FT232R \"USB\" UART\n" +
                        "  /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n");
   EXPECT_EQ(PortTable({}), "no serial ports\n");
 }
@@ -49,10 +49,12 @@ TEST_F(PortTableTest, TheJsonHoldsEveryPortWithItsAdapterOrNull) {
   const std::string json = PortJson(ListSerialPorts(tree_.Roots(), Stranger()));
   EXPECT_EQ(json, "[\n  {\"name\": \"ttyS0\", \"path\": \"" + Node("ttyS0") +
                       "\", \"by_id\": [], \"usb\": null, \"driver\": \"serial\", \"may_open\": false},\n"
-                      "  {\"name\": \"ttyUSB0\", \"path\": \"" + Node("ttyUSB0") +
+                      "  {\"name\": \"ttyUSB0\", \"path\": \"" +
+                      Node("ttyUSB0") +
                       "\", \"by_id\": [], \"usb\": {\"vendor\": \"1a86\", \"product\": \"7523\", \"manufacturer\": "
                       "\"\", \"description\": \"USB Serial\"}, \"driver\": \"ch341-uart\", \"may_open\": false},\n"
-                      "  {\"name\": \"ttyUSB1\", \"path\": \"" + Node("ttyUSB1") +
+                      "  {\"name\": \"ttyUSB1\", \"path\": \"" +
+                      Node("ttyUSB1") +
                       "\", \"by_id\": [\"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\"], \"usb\": "
                       "{\"vendor\": \"0403\", \"product\": \"6001\", \"manufacturer\": \"FTDI\", \"description\": "
                       "\"FT232R \\\"USB\\\" UART\"}, \"driver\": \"ftdi_sio\", \"may_open\": true}\n]\n");

@@ -83,8 +83,7 @@ PortChoice ChoosePort(std::string_view option, const std::function<const char*(c
   return choice;
 }
 
-RadioSession::RadioSession(const VerbHost& host, const MessageStore& messages, const LinkOptions& options,
-                           bool backups)
+RadioSession::RadioSession(const VerbHost& host, const MessageStore& messages, const LinkOptions& options, bool backups)
     : host_(host),
       messages_(messages),
       options_(options),
@@ -115,8 +114,8 @@ void RadioSession::Progress(std::string_view step, int percent) {
 void RadioSession::Start(RadioTransfer& transfer, RunKind kind) {
   shown_ = -1;
   if (const int error = transfer.BeginRun(kind); error != 0) {
-    Note("pelkova: " + Sentence(messages_.MessageText(kTraceUnwritableMessage)) + " " + driver_.Trace().Path() +
-         ": " + std::generic_category().message(error));
+    Note("pelkova: " + Sentence(messages_.MessageText(kTraceUnwritableMessage)) + " " + driver_.Trace().Path() + ": " +
+         std::generic_category().message(error));
   }
   Note(Sentence(messages_.MessageText(kConnectingMessage)) + " " + driver_.DevicePath(choice_.port));
   transfer.Connect(AccessSettingFromEnvironment(host_.getenv), choice_.port);
@@ -128,8 +127,8 @@ void RadioSession::Finish(RadioTransfer& transfer) {
   if (abort == link_abort::kNone) {
     if (!transfer.BackupPath().empty()) Note("backup: " + transfer.BackupPath());
     if (transfer.BackupError() != 0) {
-      Note("pelkova: " + Sentence(BackupFailureText(transfer.BackupsFolder(), transfer.BackupError(), messages_,
-                                                    kColumns)));
+      Note("pelkova: " +
+           Sentence(BackupFailureText(transfer.BackupsFolder(), transfer.BackupError(), messages_, kColumns)));
     }
     return;
   }

@@ -19,8 +19,8 @@ namespace pelkova {
 
 // What every verb that talks to the radio takes.
 struct LinkOptions {
-  std::string port;   // COM1..COM4, a path, a by-id name or a short name; empty: COM1
-  std::string trace;  // empty: PELKOVA_TRACE
+  std::string port;    // COM1..COM4, a path, a by-id name or a short name; empty: COM1
+  std::string trace;   // empty: PELKOVA_TRACE
   bool quiet = false;  // no progress, notes or warnings
 };
 

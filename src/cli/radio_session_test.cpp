@@ -20,12 +20,9 @@ TEST(ChoosePortTest, AComNameOpensItsSettingAnyOtherNameTakesThePlaceOfCom1) {
     std::string device;  // the setting of that port
   };
   const Case cases[] = {
-      {"", 1, "/dev/ttyUSB0"},
-      {"COM3", 3, "ttyACM1"},
-      {"com2", 2, "/dev/ttyS1"},
-      {"ttyUSB4", 1, "ttyUSB4"},
-      {"COM5", 1, "COM5"},
-      {"/dev/serial/by-id/usb-FTDI-if00-port0", 1, "/dev/serial/by-id/usb-FTDI-if00-port0"},
+      {"", 1, "/dev/ttyUSB0"},   {"COM3", 3, "ttyACM1"},
+      {"com2", 2, "/dev/ttyS1"}, {"ttyUSB4", 1, "ttyUSB4"},
+      {"COM5", 1, "COM5"},       {"/dev/serial/by-id/usb-FTDI-if00-port0", 1, "/dev/serial/by-id/usb-FTDI-if00-port0"},
   };
   for (const Case& c : cases) {
     const PortChoice choice = ChoosePort(c.option, getenv);

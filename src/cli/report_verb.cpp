@@ -31,8 +31,7 @@ int RunReport(const VerbHost& host, const ReportOptions& options) {
   ReportSettings settings = ReportSettingsOf(config);
   if (options.plain) settings.printer_start = settings.value_start = settings.value_end = settings.printer_end = "";
 
-  std::string report =
-      ChannelReportText({file.image, plan, messages, RecordOf(host.clock.Now()), kVersion}, settings);
+  std::string report = ChannelReportText({file.image, plan, messages, RecordOf(host.clock.Now()), kVersion}, settings);
   if (options.plain) std::erase(report, '\f');
   WriteOutput(host, options.output, report);
   return exit_status::kDone;

@@ -53,7 +53,8 @@ void WriteOutput(const VerbHost& host, std::string_view path, std::string_view t
 
 void LoadVerbMessages(const VerbHost& host, MessageStore& messages) {
   if (LoadProgramMessages(messages, host.program_path)) return;
-  throw VerbFailure(exit_status::kFile, std::string(kMessageFileName) + ": not found beside the program nor in its installed data folder");
+  throw VerbFailure(exit_status::kFile,
+                    std::string(kMessageFileName) + ": not found beside the program nor in its installed data folder");
 }
 
 ImageFile FreshImageFile() {

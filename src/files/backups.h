@@ -56,8 +56,7 @@ class Backups {
   int Prepare() const;
   // Writes bytes as a new backup, then removes the oldest beyond
   // kBackupsKept. 0 and the backup's path, or the system's reason.
-  int Save(std::string_view kind, std::string_view extension, std::span<const uint8_t> bytes,
-           std::string& path) const;
+  int Save(std::string_view kind, std::string_view extension, std::span<const uint8_t> bytes, std::string& path) const;
 
  private:
   std::string folder_;

@@ -58,9 +58,9 @@ TEST(BackupNamesTest, TellTheTimeTheNumberTheKindAndTheContents) {
 }
 
 TEST(BackupNamesTest, TheNextNumberOfASecondAndTheBackupsBeyondTheNewest) {
-  const std::vector<std::string> names{"20260309-070504-read.DAT", "20260309-070504-2-before-program.BIN",
-                                       "20260309-070505-read.DAT", "PELKOVA.SAV", "20260308-235959-10-read.DAT",
-                                       "20260308-235959-9-read.DAT"};
+  const std::vector<std::string> names{"20260309-070504-read.DAT",    "20260309-070504-2-before-program.BIN",
+                                       "20260309-070505-read.DAT",    "PELKOVA.SAV",
+                                       "20260308-235959-10-read.DAT", "20260308-235959-9-read.DAT"};
   EXPECT_EQ(NextBackupNumber(names, "20260309-070504"), 3);
   EXPECT_EQ(NextBackupNumber(names, "20260309-070505"), 2);
   EXPECT_EQ(NextBackupNumber(names, "20260309-070506"), 1);

@@ -61,9 +61,8 @@ TextFormRead ReadChannelCsv(std::string_view text, const RadioImage& base, const
   section.columns_line = header.number;
   for (size_t i = 0; i < header.fields.size(); ++i) {
     const std::string_view name = TrimBlanks(header.fields[i]);
-    const auto key = std::find_if(keys.begin(), keys.end(), [name](const std::string& k) {
-      return EqualIgnoringCase(k, name);
-    });
+    const auto key =
+        std::find_if(keys.begin(), keys.end(), [name](const std::string& k) { return EqualIgnoringCase(k, name); });
     if (key == keys.end()) {
       notes.push_back("column \"" + std::string(name) + "\" holds no channel value: left out");
       continue;

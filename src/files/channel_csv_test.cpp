@@ -67,7 +67,8 @@ TEST_F(ChannelCsvTest, ReadsWhatASpreadsheetSaves) {
   // A byte-order mark, CR LF, the columns in another order, a column of notes
   // and quotes around a cell; the columns left out keep the base's values.
   const TextFormRead read = Read(
-      "\xEF\xBB\xBF" "rx_frequency,Notes,TX_FREQUENCY,scan_mode,group_number\r\n"
+      "\xEF\xBB\xBF"
+      "rx_frequency,Notes,TX_FREQUENCY,scan_mode,group_number\r\n"
       "146.52500,\"repeater, north\",146.525,\"No scan\",2\r\n"
       "155.95,,147.0,Scan,1\r\n");
   ASSERT_TRUE(read.faults.empty()) << read.faults[0].reason;

@@ -25,7 +25,10 @@ TEST(CsvTest, ReadsWhatSpreadsheetsWrite) {
   const Case cases[] = {
       {"LF", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
       {"CR LF and no line end at the end", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
-      {"byte-order mark", "\xEF\xBB\xBF" "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "a,b\r\n1,2\r\n",
+       {{"a", "b"}, {"1", "2"}}},
       {"quoted comma, doubled quote", "x\n\"1,5\",\"say \"\"hi\"\"\"\n", {{"x"}, {"1,5", "say \"hi\""}}},
       {"line end inside quotes", "x,y\n\"two\r\nlines\",z\n", {{"x", "y"}, {"two\nlines", "z"}}},
       {"empty fields kept", "a,,c\n,,\n1,,\n", {{"a", "", "c"}, {"1", "", ""}}},

@@ -217,8 +217,8 @@ TEST_F(DataFileDialogTest, ANameThatStartsInTheParentDirectoryIsSavedAndLoadedTh
   const DosFiles sub_files((work_.Path() / "SUB").string());
   FileSelector selector({windows_, keys_, status_, messages_.Store(), edit_, fields_, boxes_, sub_files, list_window_,
                          delete_window_, names_, [](std::string_view) {}});
-  DataFiles data_files({windows_, status_, messages_.Store(), edit_, boxes_, sub_files, name_window_, selector, names_,
-                        image_, state_});
+  DataFiles data_files(
+      {windows_, status_, messages_.Store(), edit_, boxes_, sub_files, name_window_, selector, names_, image_, state_});
   const RadioImage saved = MakeImage(2, 1, 7);
   for (const char* typed : {"..\\B.DAT", "../B.DAT"}) {
     SCOPED_TRACE(typed);

@@ -148,21 +148,14 @@ TEST(DataFileTest, RandomlyDamagedFilesAreTakenOnlyWhenSound) {
   for (int round = 0; round < 4000; ++round) {
     std::vector<uint8_t> bytes = good;
     switch (random() % 5) {
-      case 0:
-        bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
-        break;
-      case 1:
-        bytes.resize(random() % (bytes.size() + 40));
-        break;
-      case 2:
-        bytes[12 + header::kChannelCount.offset + random() % 2] = static_cast<uint8_t>(random());
-        break;
+      case 0: bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
+      case 1: bytes.resize(random() % (bytes.size() + 40)); break;
+      case 2: bytes[12 + header::kChannelCount.offset + random() % 2] = static_cast<uint8_t>(random()); break;
       case 3:
         bytes.resize(random() % 300);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
         break;
-      default:
-        break;  // untouched: must be taken
+      default: break;  // untouched: must be taken
     }
     const RadioImage before = MakeImage(1, 1);
     RadioImage image = before;

@@ -14,8 +14,7 @@ namespace {
 constexpr int kNameColumn = 10;
 constexpr int kNameWidth = 40;
 // Both separators, as the file services take both.
-constexpr CharacterSet kNameCharacters =
-    CharacterSet::Range('A', 'Z') | kDigits | CharacterSet::Of("*.:\\/_");
+constexpr CharacterSet kNameCharacters = CharacterSet::Range('A', 'Z') | kDigits | CharacterSet::Of("*.:\\/_");
 
 constexpr int kListStatusMessage = 88;
 constexpr int kNoMatchMessage = 74;
@@ -52,7 +51,8 @@ std::string Padded(const std::string& name) {
 // output would take as commands.
 std::string Printable(std::string_view name) {
   std::string shown(name);
-  std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<uint8_t>(c) < ' '; }, '?');
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return static_cast<uint8_t>(c) < ' '; }, '?');
   return shown;
 }
 
@@ -159,8 +159,7 @@ void FileSelector::DrawAllCells(const std::vector<std::string>& entries, const F
   for (int cell = 0; cell < kFileListCells; ++cell) DrawCell(entries, view, cell);
 }
 
-void FileSelector::ListKeys(const std::vector<std::string>& entries, const std::string& directory,
-                            FileListView& view) {
+void FileSelector::ListKeys(const std::vector<std::string>& entries, const std::string& directory, FileListView& view) {
   EditState& edit = parts_.edit;
   const int count = static_cast<int>(entries.size());
   view = FileListView{};
@@ -172,8 +171,8 @@ void FileSelector::ListKeys(const std::vector<std::string>& entries, const std::
       if (ConfirmDelete(directory, entries[static_cast<size_t>(view.cursor)]) || edit.EscapePressed) return;
       continue;
     }
-    const auto move = std::find_if(kListMoves.begin(), kListMoves.end(),
-                                   [&](const ListMove& m) { return m.key == edit.LastKey; });
+    const auto move =
+        std::find_if(kListMoves.begin(), kListMoves.end(), [&](const ListMove& m) { return m.key == edit.LastKey; });
     if (move == kListMoves.end()) continue;
     const FileListView moved = MoveFileCursor(view, move->step, count);
     if (moved.top != view.top) {

@@ -93,16 +93,11 @@ TEST_F(FileSelectorTest, NormaliseMaskMakesAFullSearchPath) {
     std::string path;
   };
   const Case cases[] = {
-      {"*.DAT", Dir() + "*.DAT"},
-      {"", Dir() + "*.*"},
-      {"SUB", Dir() + "SUB/*.*"},
-      {"sub", Dir() + "sub/*.*"},
-      {"SUB\\", Dir() + "SUB/*.*"},
-      {"SUB\\*.DAT", Dir() + "SUB/*.DAT"},
-      {"NAME", Dir() + "NAME.*"},
-      {".DAT", Dir() + "*.DAT"},
-      {"C:\\OTHER\\..\\X.DAT", "/X.DAT"},
-      {"\\", "/*.*"},
+      {"*.DAT", Dir() + "*.DAT"},         {"", Dir() + "*.*"},
+      {"SUB", Dir() + "SUB/*.*"},         {"sub", Dir() + "sub/*.*"},
+      {"SUB\\", Dir() + "SUB/*.*"},       {"SUB\\*.DAT", Dir() + "SUB/*.DAT"},
+      {"NAME", Dir() + "NAME.*"},         {".DAT", Dir() + "*.DAT"},
+      {"C:\\OTHER\\..\\X.DAT", "/X.DAT"}, {"\\", "/*.*"},
   };
   for (const Case& c : cases) EXPECT_EQ(selector_.NormaliseMask(c.mask), c.path) << c.mask;
 }

@@ -116,8 +116,7 @@ class FilesTest : public ::testing::Test {
   DataFileNames names_;
   std::vector<std::string> stored_masks_;
   FileSelector selector_{{windows_, keys_, status_, messages_.Store(), edit_, fields_, boxes_, files_, list_window_,
-                          delete_window_, names_,
-                          [this](std::string_view mask) { stored_masks_.emplace_back(mask); }}};
+                          delete_window_, names_, [this](std::string_view mask) { stored_masks_.emplace_back(mask); }}};
   RadioImage image_;
   ParameterScreenState state_;
   DataFiles data_files_{

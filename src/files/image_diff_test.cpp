@@ -35,7 +35,8 @@ TEST(ImageDiffTest, OneLinePerDifferingValueByKey) {
   // The fourth channel only the second image has: each of its values.
   EXPECT_EQ(lines[4], "channel 4 tx_frequency: (none) \u2192 146.6063");
   EXPECT_EQ(lines.size(), 4u + FieldsOf(Record::kChannel).size());
-  EXPECT_TRUE(CompareImageValues(ListImageValues(before, mask, messages), ListImageValues(before, mask, messages)).empty());
+  EXPECT_TRUE(
+      CompareImageValues(ListImageValues(before, mask, messages), ListImageValues(before, mask, messages)).empty());
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST_F(SavedWorkTest, TheCurrentDirectoryTakesTheWorkAndReplacesAnEarlierFileWho
   ASSERT_EQ(outcome.attempts.size(), 1u);
   EXPECT_EQ(here_.ReadFile(kSavedWorkName), work_);
   EXPECT_FALSE(fs::exists(Elsewhere("backups"))) << "the backups folder is made only when it is needed";
-  EXPECT_EQ(SavedWorkReport(outcome), std::vector<std::string>{"pelkova: the unsaved work is saved in " +
-                                                               Cwd(kSavedWorkName) +
-                                                               "; the next start offers to load it"});
+  EXPECT_EQ(SavedWorkReport(outcome),
+            std::vector<std::string>{"pelkova: the unsaved work is saved in " + Cwd(kSavedWorkName) +
+                                     "; the next start offers to load it"});
 }
 
 // Root may write anywhere: a directory in the place of the file stands for
@@ -84,12 +84,9 @@ TEST_F(SavedWorkTest, WorkThatNoPlaceTakesIsReportedLost) {
 TEST(SavedWorkDiskTest, ADiskFailureAtAnyStepKeepsTheEarlierFilesAndIsReported) {
   const auto reason = [](int error) -> std::string {
     switch (error) {
-      case EIO:
-        return "device not ready (input/output error)";
-      case EROFS:
-        return "read-only file system";
-      case EACCES:
-        return "access denied";
+      case EIO: return "device not ready (input/output error)";
+      case EROFS: return "read-only file system";
+      case EACCES: return "access denied";
       default:  // ENOSPC, EFBIG
         return "disk full";
     }

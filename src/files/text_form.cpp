@@ -58,7 +58,8 @@ void WriteChannels(std::string& out, const std::vector<const ImageValue*>& value
   std::vector<std::string> labels{"channel number"};
   for (const int field : fields) columns.emplace_back(FieldAt(field).key);
   for (size_t i = 0; i < fields.size(); ++i) {
-    const auto it = std::find_if(values.begin(), values.end(), [&](const ImageValue* v) { return v->key == columns[i + 1]; });
+    const auto it =
+        std::find_if(values.begin(), values.end(), [&](const ImageValue* v) { return v->key == columns[i + 1]; });
     labels.push_back(it != values.end() ? (*it)->label : std::string());
   }
   std::vector<std::vector<std::string>> rows;
@@ -76,7 +77,8 @@ void WriteChannels(std::string& out, const std::vector<const ImageValue*>& value
     legend_width = std::max(legend_width, columns[i].size());
   }
   out += "# The columns:\n";
-  for (size_t i = 0; i < columns.size(); ++i) out += "#   " + Padded(columns[i], legend_width) + "  " + labels[i] + "\n";
+  for (size_t i = 0; i < columns.size(); ++i)
+    out += "#   " + Padded(columns[i], legend_width) + "  " + labels[i] + "\n";
   auto line = [&](const std::vector<std::string>& cells) {
     std::string text;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -103,7 +105,8 @@ std::map<std::string, const TextEntry*> EntriesByKey(const TextSection& section,
   std::map<std::string, const TextEntry*> entries;
   for (const TextEntry& entry : section.entries) {
     const auto [it, added] = entries.emplace(entry.key, &entry);
-    if (!added) faults.Add(entry.line, entry.key, "given twice (first on line " + std::to_string(it->second->line) + ")");
+    if (!added)
+      faults.Add(entry.line, entry.key, "given twice (first on line " + std::to_string(it->second->line) + ")");
   }
   return entries;
 }
@@ -163,21 +166,23 @@ class TextFormReader {
       if (single != nullptr) {
         if (section.number != 0) faults_.Add(section.line, "", "[" + section.name + "] has no number");
         if (*single != nullptr) {
-          faults_.Add(section.line, "", "[" + section.name + "] given twice (first on line " +
-                                            std::to_string((*single)->line) + ")");
+          faults_.Add(section.line, "",
+                      "[" + section.name + "] given twice (first on line " + std::to_string((*single)->line) + ")");
         }
         *single = &section;
       } else if (section.name == kGroup) {
         group_sections_.push_back(&section);
       } else {
-        faults_.Add(section.line, "", "no section [" + section.name + "]: the sections are [general], [template], "
-                                      "[group N] and [channels]");
+        faults_.Add(section.line, "",
+                    "no section [" + section.name +
+                        "]: the sections are [general], [template], "
+                        "[group N] and [channels]");
       }
     }
     for (size_t i = 0; i < group_sections_.size(); ++i) {
       if (group_sections_[i]->number != static_cast<int>(i) + 1) {
-        faults_.Add(group_sections_[i]->line, "", "the groups are numbered 1, 2, 3 ... in order: this is group " +
-                                                      std::to_string(i + 1));
+        faults_.Add(group_sections_[i]->line, "",
+                    "the groups are numbered 1, 2, 3 ... in order: this is group " + std::to_string(i + 1));
         break;
       }
     }
@@ -191,7 +196,8 @@ class TextFormReader {
     groups_ = group_sections_.empty() ? base_.GroupCount() : static_cast<int>(group_sections_.size());
     channels_ = channel_table_ == nullptr ? base_.ChannelCount() : static_cast<int>(channel_table_->rows.size());
     if (channel_table_ != nullptr && (channels_ < kMinChannels || channels_ > kMaxChannels)) {
-      faults_.Add(channel_table_->line, "", "an image holds 1 to 255 channels, this table " + std::to_string(channels_));
+      faults_.Add(channel_table_->line, "",
+                  "an image holds 1 to 255 channels, this table " + std::to_string(channels_));
       channels_ = std::clamp(channels_, kMinChannels, kMaxChannels);
     }
   }
@@ -263,7 +269,8 @@ class TextFormReader {
     }
     if (const TextEntry* bits = entry(kOtherBitsKey)) {
       std::string reason;
-      if (!ReadOtherBits(Record::kHeader, bits->value.text, header_, reason)) faults_.Add(bits->line, bits->key, reason);
+      if (!ReadOtherBits(Record::kHeader, bits->value.text, header_, reason))
+        faults_.Add(bits->line, bits->key, reason);
     }
     if (const TextEntry* list = entry(kGroupListKey)) {
       if (TrimBlanks(list->value.text) == kGroupListKept) {
@@ -276,7 +283,8 @@ class TextFormReader {
 
   void ReadGroups() {
     for (int g = 0; g < groups_; ++g) {
-      const std::span<const uint8_t> from = g < base_.GroupCount() ? base_.Group(g) : std::span<const uint8_t>(fresh_group_);
+      const std::span<const uint8_t> from =
+          g < base_.GroupCount() ? base_.Group(g) : std::span<const uint8_t>(fresh_group_);
       GroupRecord group{};
       std::copy(from.begin(), from.end(), group.begin());
       if (!group_sections_.empty()) {
@@ -337,13 +345,15 @@ class TextFormReader {
     PlaceFrequencies(Direction::kReceive, header::kRxPlanBase, rx_base_);
   }
 
-  void ReadChannelRow(const TextRow& row, int c, const std::vector<int>& fields, const std::vector<int>& column_of_field,
-                      int number_column, ChannelRecord& record) {
+  void ReadChannelRow(const TextRow& row, int c, const std::vector<int>& fields,
+                      const std::vector<int>& column_of_field, int number_column, ChannelRecord& record) {
     if (number_column >= 0) {
       const std::optional<int> number = ReadSmallNumber(row.cells[static_cast<size_t>(number_column)].text, 9999);
       if (!number || *number != c + 1) {
-        faults_.Add(row.line, kChannelNumberKey, "this row is channel " + std::to_string(c + 1) + ": channels are "
-                                                 "numbered 1, 2, 3 ... in the order of the rows");
+        faults_.Add(row.line, kChannelNumberKey,
+                    "this row is channel " + std::to_string(c + 1) +
+                        ": channels are "
+                        "numbered 1, 2, 3 ... in the order of the rows");
       }
     }
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -419,12 +429,13 @@ class TextFormReader {
       if (pending.read.kind == FrequencyRead::kDivider) {
         const std::optional<StoredFrequency> stored = OffsetFrom(static_cast<uint8_t>(base), pending.read.divider);
         if (!stored) {
-          faults_.Add(pending.line, pending.key,
-                      "lies more than 8189 channel steps above the lowest channel: one plan cannot hold both" +
-                          std::string(given ? "; leave out " + std::string(d == Direction::kTransmit ? kTxPlanBaseKey
-                                                                                                     : kRxPlanBaseKey) +
-                                                  " to let the plan follow the channels"
-                                            : ""));
+          faults_.Add(
+              pending.line, pending.key,
+              "lies more than 8189 channel steps above the lowest channel: one plan cannot hold both" +
+                  std::string(given ? "; leave out " +
+                                          std::string(d == Direction::kTransmit ? kTxPlanBaseKey : kRxPlanBaseKey) +
+                                          " to let the plan follow the channels"
+                                    : ""));
           continue;
         }
         StoreFieldValue(d_field, stored->Value(), record);
@@ -433,8 +444,8 @@ class TextFormReader {
       StoredFrequency stored = pending.read.stored;
       if (pending.read.kind == FrequencyRead::kStored && stored.offset != channel::kNoFrequency && moved != 0) {
         if (stored.offset + moved > 0xFFE) {
-          faults_.Add(pending.line, pending.key, "its stored offset does not fit once the plan base moves down to " +
-                                                     HexByte(base));
+          faults_.Add(pending.line, pending.key,
+                      "its stored offset does not fit once the plan base moves down to " + HexByte(base));
           continue;
         }
         stored.offset = static_cast<uint16_t>(stored.offset + moved);
@@ -460,8 +471,8 @@ class TextFormReader {
       if (field == kTemplateFields) {
         faults_.Add(entry.line, entry.key, "\"" + key + "\" is no field the template holds");
       } else if (!locked.emplace(key, entry.line).second) {
-        faults_.Add(entry.line, entry.key, "\"" + key + "\" locked twice (first on line " +
-                                               std::to_string(locked[key]) + ")");
+        faults_.Add(entry.line, entry.key,
+                    "\"" + key + "\" locked twice (first on line " + std::to_string(locked[key]) + ")");
       } else {
         FlipFieldBit(result_.mask, field);
       }
@@ -471,9 +482,12 @@ class TextFormReader {
   void Assemble() {
     RadioImage& image = result_.image;
     std::copy(header_.begin(), header_.end(), image.Bytes().begin());
-    for (int g = 0; g < groups_; ++g) std::copy(groups_read_[static_cast<size_t>(g)].begin(), groups_read_[static_cast<size_t>(g)].end(), image.Group(g).begin());
+    for (int g = 0; g < groups_; ++g)
+      std::copy(groups_read_[static_cast<size_t>(g)].begin(), groups_read_[static_cast<size_t>(g)].end(),
+                image.Group(g).begin());
     for (int c = 0; c < channels_; ++c) {
-      std::copy(channels_read_[static_cast<size_t>(c)].begin(), channels_read_[static_cast<size_t>(c)].end(), image.Channel(c).begin());
+      std::copy(channels_read_[static_cast<size_t>(c)].begin(), channels_read_[static_cast<size_t>(c)].end(),
+                image.Channel(c).begin());
     }
     if (!keep_group_list_) Rebuild();
     image.ComputeChecksum(true);
@@ -540,8 +554,9 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
   auto counted = [](int n, std::string_view what) {
     return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
   };
-  std::string out = "# pelkova " + std::string(version) + " text form of a radio image: " +
-                    counted(image.ChannelCount(), "channel") + " in " + counted(image.GroupCount(), "group") +
+  std::string out = "# pelkova " + std::string(version) +
+                    " text form of a radio image: " + counted(image.ChannelCount(), "channel") + " in " +
+                    counted(image.GroupCount(), "group") +
                     "\n"
                     "# Values as the parameter screen shows them; [raw 0x..] gives the stored bits\n"
                     "# of a value whose text does not fix them. pelkova import reads it back.\n";

@@ -41,7 +41,7 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
 struct TextFormRead {
   RadioImage image;
   FieldMaskBits mask{};
-  std::vector<TextFault> faults;  // any fault: the image is not to be used
+  std::vector<TextFault> faults;   // any fault: the image is not to be used
   std::vector<std::string> notes;  // for the user: what was taken from the base, rebuilt, ...
 };
 

@@ -33,8 +33,8 @@ struct TextRow {
 
 struct TextSection {
   int line = 0;
-  std::string name;    // "general", "group", ...
-  int number = 0;      // "[group 3]" is group 3; 0 where the name has none
+  std::string name;  // "general", "group", ...
+  int number = 0;    // "[group 3]" is group 3; 0 where the name has none
   std::vector<TextEntry> entries;
   // A table section: the keys of its columns, then its rows.
   std::vector<std::string> columns;

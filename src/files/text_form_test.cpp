@@ -38,16 +38,18 @@ class TextFormTest : public ::testing::Test {
     const std::string text = Write(image, mask);
     const TextFormRead read = Read(text);
     if (!read.faults.empty()) {
-      return ::testing::AssertionFailure() << "line " << read.faults[0].line << ": " << read.faults[0].key << ": "
-                                           << read.faults[0].reason << "\n" << text;
+      return ::testing::AssertionFailure()
+             << "line " << read.faults[0].line << ": " << read.faults[0].key << ": " << read.faults[0].reason << "\n"
+             << text;
     }
     const std::vector<uint8_t> written = EncodeDataFile(image, mask);
     const std::vector<uint8_t> back = EncodeDataFile(read.image, read.mask);
     if (back != written) {
       const auto parted = std::mismatch(written.begin(), written.end(), back.begin(), back.end());
-      return ::testing::AssertionFailure() << "a different data file came back, sizes " << written.size() << " and "
-                                           << back.size() << ", first difference at byte "
-                                           << parted.first - written.begin() << " of the file, from\n" << text;
+      return ::testing::AssertionFailure()
+             << "a different data file came back, sizes " << written.size() << " and " << back.size()
+             << ", first difference at byte " << parted.first - written.begin() << " of the file, from\n"
+             << text;
     }
     return ::testing::AssertionSuccess();
   }
@@ -78,8 +80,8 @@ TEST_F(TextFormTest, ItReadsAsTheScreenShowsIt) {
   FieldMaskBits mask{};
   const std::string text = Write(testing::ExampleImage(3, 2, mask), mask);
   for (const char* line : {"ptt_lead_in_delay ", "= 50 ms ", "# PTT lead-in delay", "repeater_access_tone ",
-                           "= 67.0 Hz", "[group 2]", "locked = repeater_access_tone", "ch | tx_frequency |",
-                           "146.5250", "N/A", "alert_tone_frequency", "= 1000 Hz", "frequency_band ", "= 1 "}) {
+                           "= 67.0 Hz", "[group 2]", "locked = repeater_access_tone", "ch | tx_frequency |", "146.5250",
+                           "N/A", "alert_tone_frequency", "= 1000 Hz", "frequency_band ", "= 1 "}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   // Only the comment at the top speaks of stored bits: every value's text fixes them.
@@ -124,7 +126,7 @@ TEST_F(TextFormEditTest, ABadValueIsRefusedWithItsLineAndWhatTheFieldTakes) {
     const char* section;
     const char* line;  // the line replaced
     const char* key;
-    const char* reason;  // a part of it
+    const char* reason;              // a part of it
     const char* replaces = nullptr;  // the start of the line replaced, when not the key's
   };
   const Case cases[] = {
@@ -165,7 +167,9 @@ TEST_F(TextFormEditTest, ABadValueIsRefusedWithItsLineAndWhatTheFieldTakes) {
     int line = 0;
     const std::string replaced(c.line);
     const bool row = std::string_view(c.section) == "[channels]";
-    const std::string start = c.replaces != nullptr ? c.replaces : row ? "1  |" : replaced.substr(0, replaced.find(' ') + 1);
+    const std::string start = c.replaces != nullptr ? c.replaces
+                              : row                 ? "1  |"
+                                                    : replaced.substr(0, replaced.find(' ') + 1);
     const std::string text = Replaced(c.section, start, c.line, line);
     ASSERT_FALSE(text.empty()) << c.line;
     const TextFormRead read = Read(text);
@@ -187,7 +191,8 @@ TEST_F(TextFormEditTest, AnEditedValueIsStoredAsTheScreenStoresIt) {
 
 TEST_F(TextFormEditTest, ALowerChannelMovesThePlanBaseAndTheOthersKeepTheirFrequencies) {
   int line = 0;
-  std::string text = Replaced("[channels]", "1  |", "1 | 145.0000 | 155.9250 | 10000 | OFF | OFF | OFF | OFF | No scan | 00 | 1 | 0", line);
+  std::string text = Replaced("[channels]", "1  |",
+                              "1 | 145.0000 | 155.9250 | 10000 | OFF | OFF | OFF | OFF | No scan | 00 | 1 | 0", line);
   const TextFormRead read = Read(text);
   ASSERT_TRUE(read.faults.empty()) << read.faults[0].reason;
   EXPECT_EQ(header::kTxPlanBase.Read(read.image.Bytes()), 145000000 / 6250 / 1024);

@@ -16,8 +16,7 @@ std::string_view Unit(const FieldDescription& d) { return TrimBlanks(d.unit); }
 std::string_view WithoutUnit(const FieldDescription& d, std::string_view text) {
   text = TrimBlanks(text);
   const std::string_view unit = Unit(d);
-  if (!unit.empty() && text.size() >= unit.size() &&
-      EqualIgnoringCase(text.substr(text.size() - unit.size()), unit)) {
+  if (!unit.empty() && text.size() >= unit.size() && EqualIgnoringCase(text.substr(text.size() - unit.size()), unit)) {
     text = TrimBlanks(text.substr(0, text.size() - unit.size()));
   }
   return text;
@@ -44,10 +43,8 @@ bool IsNumberKind(FieldKind kind) {
     case FieldKind::kHeaderTone:
     case FieldKind::kGroupTone:
     case FieldKind::kPowerOnChannel:
-    case FieldKind::kChannelGroup:
-      return true;
-    default:
-      return false;
+    case FieldKind::kChannelGroup: return true;
+    default: return false;
   }
 }
 
@@ -123,7 +120,8 @@ CellValue ReadFieldCell(const FieldDescription& d, const TextCell& cell, const F
   if (cell.raw) {
     const uint32_t limit = (uint32_t{1} << FieldValueBits(d)) - 1;
     if (*cell.raw > limit) {
-      return Refuse("the stored bits of this value are at most " + WriteTextCell("", limit, RawDigits(FieldValueBits(d))));
+      return Refuse("the stored bits of this value are at most " +
+                    WriteTextCell("", limit, RawDigits(FieldValueBits(d))));
     }
     const int raw = static_cast<int>(*cell.raw);
     const std::string shown = ShownText(d, raw, context);

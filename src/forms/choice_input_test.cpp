@@ -40,13 +40,23 @@ TEST(ChoiceItemsTest, KeysStepAndWrap) {
     int expected;
   };
   const Case cases[] = {
-      {0, 3, key::kRight, 1},  {2, 3, key::kRight, 0}, {2, 3, key::kSpace, 0}, {1, 3, key::kSpace, 2},
-      {0, 3, key::kLeft, 2},   {2, 3, key::kLeft, 1},  {1, 3, key::kEnter, 1}, {1, 3, key::kDown, 1},
-      {0, 1, key::kRight, 0},  {0, 1, key::kLeft, 0},
+      {0, 3, key::kRight, 1},
+      {2, 3, key::kRight, 0},
+      {2, 3, key::kSpace, 0},
+      {1, 3, key::kSpace, 2},
+      {0, 3, key::kLeft, 2},
+      {2, 3, key::kLeft, 1},
+      {1, 3, key::kEnter, 1},
+      {1, 3, key::kDown, 1},
+      {0, 1, key::kRight, 0},
+      {0, 1, key::kLeft, 0},
       // A stored value that the list does not name comes back into the list.
-      {9, 3, key::kRight, 0},  {9, 3, key::kLeft, 2},  {255, 3, key::kSpace, 0},
+      {9, 3, key::kRight, 0},
+      {9, 3, key::kLeft, 2},
+      {255, 3, key::kSpace, 0},
       // An empty list has nothing to step to.
-      {0, 0, key::kLeft, 0},   {0, 0, key::kRight, 0},
+      {0, 0, key::kLeft, 0},
+      {0, 0, key::kRight, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StepChoice(c.k, c.count, c.pressed), c.expected) << c.k << " of " << c.count << " key " << +c.pressed;
@@ -150,7 +160,9 @@ TEST_F(ChoiceInputTest, TemplateModeMarksTheFieldAndDoesNotCycle) {
   state_.TemplateMode = true;
   EXPECT_EQ(Choose(1, key::kRight), 1);
   EXPECT_FALSE(state_.FieldChanged);
-  EXPECT_EQ(waiting_text_.substr(0, 5), "\xAF" "TWO ");
+  EXPECT_EQ(waiting_text_.substr(0, 5),
+            "\xAF"
+            "TWO ");
   EXPECT_EQ(waiting_attribute_, 0x0A);
   EXPECT_EQ(FieldText(), " TWO  ");
 }

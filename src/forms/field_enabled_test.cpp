@@ -26,11 +26,7 @@ TEST(FieldEnabledTest, EachModelOffersItsFields) {
     if (n != 1) all_but_one.insert(n);
   }
   const Case cases[] = {
-      {0, {63}},
-      {1, {0, 4, 6, 7, 9, 12, 15, 23, 34, 35, 38, 40, 44, 59, 60, 67}},
-      {2, all_but_one},
-      {3, {}},
-      {200, {}},
+      {0, {63}}, {1, {0, 4, 6, 7, 9, 12, 15, 23, 34, 35, 38, 40, 44, 59, 60, 67}}, {2, all_but_one}, {3, {}}, {200, {}},
   };
   for (const Case& c : cases) {
     const EditState state = AllFieldsOn(c.model);

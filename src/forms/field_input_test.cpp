@@ -25,7 +25,7 @@ const CharacterSet kPathCharacters = kDigitsAndCapitals | CharacterSet::Of(".\\/
 
 // The field's row as it stood each time the editor waited for a key.
 struct Frame {
-  std::string text;  // from one column left of the field
+  std::string text;   // from one column left of the field
   uint8_t attribute;  // of the field's first cell
   CursorPosition cursor;
   bool cursor_visible;
@@ -97,11 +97,21 @@ TEST_F(FieldInputTest, KeysAndTheValueTheyLeave) {
       {"a first point before a slash", "", kPathCharacters, 8, {'.', '.', '/', 'B', key::kEnter}, "../B", true},
       {"a first point stays in a text", "x", kPrintable, 5, {'.', '5', key::kEnter}, ".5", true},
       {"Backspace first edits the old text", "12", kDigits, 5, {key::kBackspace, '3', key::kEnter}, "13", true},
-      {"Backspace on empty does nothing", "", kDigits, 5, {key::kBackspace, key::kBackspace, '4', key::kEnter}, "4",
+      {"Backspace on empty does nothing",
+       "",
+       kDigits,
+       5,
+       {key::kBackspace, key::kBackspace, '4', key::kEnter},
+       "4",
        true},
       {"Backspace to empty", "1", kDigits, 5, {key::kBackspace, key::kBackspace, key::kEnter}, "", true},
       {"the width is a limit", "", kDigits, 3, {'1', '2', '3', '4', '5', key::kEnter}, "123", true},
-      {"a full field still takes Backspace", "", kDigits, 2, {'1', '2', '3', key::kBackspace, '4', key::kEnter}, "14",
+      {"a full field still takes Backspace",
+       "",
+       kDigits,
+       2,
+       {'1', '2', '3', key::kBackspace, '4', key::kEnter},
+       "14",
        true},
       {"lower case is raised without a", "AB", kDigitsAndCapitals, 4, {'x', 'y', '1', key::kEnter}, "XY1", true},
       {"lower case stays where a is allowed", "", kPrintable, 4, {'x', 'Y', key::kEnter}, "xY", true},
@@ -177,7 +187,9 @@ TEST_F(FieldInputTest, TemplateModeMarksTheFieldAndTakesNoCharacters) {
   EXPECT_FALSE(state_.FieldChanged);
   ASSERT_EQ(frames_.size(), 4u);
   for (const Frame& frame : frames_) {
-    EXPECT_EQ(frame.text, "\xAF" "12         ");
+    EXPECT_EQ(frame.text,
+              "\xAF"
+              "12         ");
     EXPECT_FALSE(frame.cursor_visible);
   }
   EXPECT_EQ(console_.Text(kScreenCol - 1, kScreenRow, 12), " 12         ");

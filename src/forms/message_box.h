@@ -21,10 +21,10 @@ inline constexpr int kContinuePromptMessage = 140;
 inline constexpr int kDiscardChangesMessage = 159;
 
 namespace box_mode {
-inline constexpr int kKeepOpen = 0;     // show and return; later texts are added
-inline constexpr int kAnyKey = 1;       // wait for any key, then close
-inline constexpr int kPrompted = 2;     // as kAnyKey, with the continue prompt
-inline constexpr int kWithCursor = 3;   // as kPrompted, with the cursor shown
+inline constexpr int kKeepOpen = 0;    // show and return; later texts are added
+inline constexpr int kAnyKey = 1;      // wait for any key, then close
+inline constexpr int kPrompted = 2;    // as kAnyKey, with the continue prompt
+inline constexpr int kWithCursor = 3;  // as kPrompted, with the cursor shown
 }  // namespace box_mode
 
 class MessageBoxes {

@@ -7,8 +7,8 @@
 
 namespace pelkova {
 
-YesNoQuestion::YesNoQuestion(WindowManager& windows, KeyReader& keys, StatusLine& status,
-                             const MessageStore& messages, Window& pane)
+YesNoQuestion::YesNoQuestion(WindowManager& windows, KeyReader& keys, StatusLine& status, const MessageStore& messages,
+                             Window& pane)
     : windows_(windows), keys_(keys), status_(status), messages_(messages), pane_(pane) {}
 
 bool YesNoQuestion::AskYesNo(int m) {

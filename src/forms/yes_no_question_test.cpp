@@ -31,12 +31,8 @@ TEST_F(YesNoQuestionTest, OnlyYNAndEscAnswer) {
     bool yes;
   };
   const Case cases[] = {
-      {{'Y'}, true},
-      {{'y'}, true},
-      {{'N'}, false},
-      {{'n'}, false},
-      {{key::kEsc}, false},
-      {{'x', key::kEnter, ' ', key::kDown, 'y'}, true},
+      {{'Y'}, true},  {{'y'}, true},        {{'N'}, false},
+      {{'n'}, false}, {{key::kEsc}, false}, {{'x', key::kEnter, ' ', key::kDown, 'y'}, true},
   };
   for (const Case& c : cases) {
     panes_.clear();

@@ -16,12 +16,12 @@ namespace pelkova {
 // LinkError: the result of the last frame.
 namespace link_error {
 inline constexpr int kNone = 0;
-inline constexpr int kNoReply = 3;        // no reply in time, or the access check failed
-inline constexpr int kNoDataByte = 4;     // a data byte of a read did not come
-inline constexpr int kRadioError1 = 5;    // the radio answered with error code 1
-inline constexpr int kRadioError2 = 6;    // ... 2
-inline constexpr int kRadioError3 = 7;    // ... 3
-inline constexpr int kRadioError17 = 8;   // ... 17
+inline constexpr int kNoReply = 3;       // no reply in time, or the access check failed
+inline constexpr int kNoDataByte = 4;    // a data byte of a read did not come
+inline constexpr int kRadioError1 = 5;   // the radio answered with error code 1
+inline constexpr int kRadioError2 = 6;   // ... 2
+inline constexpr int kRadioError3 = 7;   // ... 3
+inline constexpr int kRadioError17 = 8;  // ... 17
 }  // namespace link_error
 
 inline constexpr size_t kMaxAddressBytes = 4;

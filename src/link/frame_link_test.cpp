@@ -45,7 +45,9 @@ class FrameLinkTest : public ::testing::Test {
     const auto block = link_.radio.Memory().subspan(3 * 32, 32);
     return {block.begin(), block.end()};
   }
-  Bytes Received(size_t n) { return {frames_.TransferBuffer().begin(), frames_.TransferBuffer().begin() + static_cast<long>(n)}; }
+  Bytes Received(size_t n) {
+    return {frames_.TransferBuffer().begin(), frames_.TransferBuffer().begin() + static_cast<long>(n)};
+  }
   const std::vector<Bytes>& Sent() const { return link_.radio.FrameLog(); }
 
   SimulatedLink link_;
@@ -78,8 +80,8 @@ TEST_F(FrameLinkTest, AWriteThatFailsEveryTryLeavesItsLinkError) {
     int error;
   };
   const std::vector<Case> cases{
-      {FaultKind::kLostReply, 0, link_error::kNoReply},     {FaultKind::kErrorReply, 1, link_error::kRadioError1},
-      {FaultKind::kErrorReply, 2, link_error::kRadioError2}, {FaultKind::kErrorReply, 3, link_error::kRadioError3},
+      {FaultKind::kLostReply, 0, link_error::kNoReply},        {FaultKind::kErrorReply, 1, link_error::kRadioError1},
+      {FaultKind::kErrorReply, 2, link_error::kRadioError2},   {FaultKind::kErrorReply, 3, link_error::kRadioError3},
       {FaultKind::kErrorReply, 17, link_error::kRadioError17},
   };
   for (const Case& c : cases) {

@@ -39,8 +39,8 @@ TEST(FrameTest, EachFrameKindHasItsExactBytesAndExpectedReply) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.head.size())), c.head);
     EXPECT_EQ(ExpectedReply(c.frame.CommandByte()), c.reply);
   }
-  EXPECT_EQ(BytesOf(WriteFrame(1, 2, 0, six)), (std::vector<uint8_t>{0x41, 0x00, 0x00, 0x06, 0x11, 0x22, 0x33,
-                                                                     0x44, 0x55, 0x66}));
+  EXPECT_EQ(BytesOf(WriteFrame(1, 2, 0, six)),
+            (std::vector<uint8_t>{0x41, 0x00, 0x00, 0x06, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
 }
 
 TEST(FrameTest, AddressIsSentMostSignificantByteFirstInTheBytesAsked) {

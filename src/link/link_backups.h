@@ -17,7 +17,7 @@ enum class BackupKind { kRead, kBeforeProgram };
 
 struct LinkBackups {
   enum class State {
-    kOff,       // no backups, and no read of the radio before a program run
+    kOff,  // no backups, and no read of the radio before a program run
     kOn,
     kNoFolder,  // on, but nothing names a folder for them: no run starts
   };

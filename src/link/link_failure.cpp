@@ -28,18 +28,14 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
   std::string lines = text(kFailureCauseMessages[static_cast<size_t>(failure.cause)]);
   switch (failure.cause) {
     case FailureCause::kAccessUnset:
-    case FailureCause::kAccessMalformed:
-      lines += text(kAccessExampleMessage);
-      break;
+    case FailureCause::kAccessMalformed: lines += text(kAccessExampleMessage); break;
     case FailureCause::kPortNotOpened:
-      lines += " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
+      lines +=
+          " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
       break;
-    case FailureCause::kErrorReply:
-      lines += std::to_string(failure.code) + ".";
-      break;
+    case FailureCause::kErrorReply: lines += std::to_string(failure.code) + "."; break;
     // The backups fail at no step of the protocol.
-    case FailureCause::kNoBackupFolder:
-      return lines + text(kBackupSettingMessage);
+    case FailureCause::kNoBackupFolder: return lines + text(kBackupSettingMessage);
     case FailureCause::kBackupFolderNotWritable:
       return lines + BackupFailureText(failure.path, failure.code, messages, columns) + text(kBackupSettingMessage);
     case FailureCause::kBackupNotWritten:
@@ -49,19 +45,15 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
       lines += std::to_string(failure.code) + " (block " + std::to_string(failure.step.block) + ").";
       if (!failure.path.empty()) lines += text(kOldContentsMessage) + LiteralRows(failure.path, columns);
       return lines;
-    default:
-      break;
+    default: break;
   }
   lines += text(kLinkStepMessages[static_cast<size_t>(failure.step.kind)]);
   switch (failure.step.kind) {
     case LinkStep::Kind::kBlock:
     case LinkStep::Kind::kStoreStatus:
     case LinkStep::Kind::kBackupRead:
-    case LinkStep::Kind::kVerify:
-      lines += BlockFigure(failure.step);
-      break;
-    default:
-      break;
+    case LinkStep::Kind::kVerify: lines += BlockFigure(failure.step); break;
+    default: break;
   }
   return lines;
 }

@@ -54,9 +54,9 @@ struct LinkFailure {
 // there is no text of its own (the backup causes are told by BackupFailureText).
 inline constexpr std::array<int, 15> kFailureCauseMessages{0,   200, 201, 203, 204, 205, 206, 207,
                                                            208, 209, 210, 840, 0,   0,   844};
-inline constexpr int kAccessExampleMessage = 202;  // follows kAccessUnset and kAccessMalformed
-inline constexpr int kNoBackupMessage = 841;       // followed by the folder and the system's reason
-inline constexpr int kBackupSettingMessage = 842;  // follows the backup causes of a run that did not start
+inline constexpr int kAccessExampleMessage = 202;   // follows kAccessUnset and kAccessMalformed
+inline constexpr int kNoBackupMessage = 841;        // followed by the folder and the system's reason
+inline constexpr int kBackupSettingMessage = 842;   // follows the backup causes of a run that did not start
 inline constexpr int kNothingWrittenMessage = 843;  // follows kBackupNotWritten
 inline constexpr int kOldContentsMessage = 845;     // follows kMemoryDiffers when there is a backup
 inline constexpr std::array<int, 8> kLinkStepMessages{0, 211, 212, 213, 214, 215, 846, 847};

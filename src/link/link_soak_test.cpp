@@ -28,10 +28,9 @@ TEST(LinkSoakTest, EveryFaultedRunEndsWithTheRightDataOrAsAFailure) {
   // The faults reach the ways a run can end, so that the runs above prove
   // something: the checksum warning, the blank radio, failures on either
   // side, a backup read damaged on the line, a wrong store the read-back finds.
-  for (SoakOutcome outcome :
-       {SoakOutcome::kReadExact, SoakOutcome::kReadWarned, SoakOutcome::kReadNoRadioData,
-        SoakOutcome::kReadFailedKept, SoakOutcome::kProgramExact,
-        SoakOutcome::kProgramFailed, SoakOutcome::kProgramTooLarge, SoakOutcome::kProgramBackupDamaged}) {
+  for (SoakOutcome outcome : {SoakOutcome::kReadExact, SoakOutcome::kReadWarned, SoakOutcome::kReadNoRadioData,
+                              SoakOutcome::kReadFailedKept, SoakOutcome::kProgramExact, SoakOutcome::kProgramFailed,
+                              SoakOutcome::kProgramTooLarge, SoakOutcome::kProgramBackupDamaged}) {
     EXPECT_GT(tally.Count(outcome), 0) << OutcomeName(outcome);
   }
   EXPECT_GT(tally.RunsWithHits(), tally.Runs() / 2);

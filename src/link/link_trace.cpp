@@ -25,20 +25,13 @@ std::string Hex(std::span<const uint8_t> bytes) {
 
 std::string_view RetryReason(int link_error) {
   switch (link_error) {
-    case link_error::kNoReply:
-      return "no reply";
-    case link_error::kNoDataByte:
-      return "data byte missing";
-    case link_error::kRadioError1:
-      return "error reply 1";
-    case link_error::kRadioError2:
-      return "error reply 2";
-    case link_error::kRadioError3:
-      return "error reply 3";
-    case link_error::kRadioError17:
-      return "error reply 17";
-    default:
-      return "link error";
+    case link_error::kNoReply: return "no reply";
+    case link_error::kNoDataByte: return "data byte missing";
+    case link_error::kRadioError1: return "error reply 1";
+    case link_error::kRadioError2: return "error reply 2";
+    case link_error::kRadioError3: return "error reply 3";
+    case link_error::kRadioError17: return "error reply 17";
+    default: return "link error";
   }
 }
 
@@ -67,8 +60,8 @@ void LinkTrace::Opened(int port, std::string_view setting, std::string_view devi
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{now.year}, unsigned{now.month},
                 unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute}, unsigned{now.second});
-  file_->Append(std::string(stamp) + (kind_ == RunKind::kRead ? " read" : " program") + " COM" +
-                std::to_string(port) + " " + std::string(setting) + " -> " + std::string(device) + "\n");
+  file_->Append(std::string(stamp) + (kind_ == RunKind::kRead ? " read" : " program") + " COM" + std::to_string(port) +
+                " " + std::string(setting) + " -> " + std::string(device) + "\n");
   header_written_ = true;
   if (error != 0) Line(clock_.MonotonicNanoseconds(), "open failed: " + std::generic_category().message(error));
 }

@@ -21,8 +21,8 @@ using testing::ParseFault;
 using testing::SimulatedLink;
 
 struct TraceLine {
-  double ms = -1;      // -1 for a header
-  std::string event;   // what follows the time
+  double ms = -1;     // -1 for a header
+  std::string event;  // what follows the time
 };
 
 std::vector<TraceLine> ReadTrace(const std::string& path) {

@@ -30,15 +30,11 @@ PortProblem ProblemOf(int error) {
     case ENOENT:
     case ENOTDIR:
     case ENODEV:
-    case ENXIO:
-      return PortProblem::kMissing;
+    case ENXIO: return PortProblem::kMissing;
     case EACCES:
-    case EPERM:
-      return PortProblem::kPermission;
-    case EBUSY:
-      return PortProblem::kBusy;
-    default:
-      return PortProblem::kOther;
+    case EPERM: return PortProblem::kPermission;
+    case EBUSY: return PortProblem::kBusy;
+    default: return PortProblem::kOther;
   }
 }
 
@@ -138,12 +134,12 @@ bool BrailleClaimedAdapterConnected(const fs::path& sys) {
 std::vector<CableGrabber> Grabbers(const PortDiagnosis& diagnosis, const std::optional<SerialPortInfo>& port,
                                    const SerialRoots& roots) {
   std::vector<CableGrabber> grabbers;
-  const bool braille_adapter = port ? port->usb && BrailleClaimed(port->usb->vendor)
-                                    : diagnosis.problem == PortProblem::kMissing &&
-                                          BrailleClaimedAdapterConnected(roots.sys);
+  const bool braille_adapter =
+      port ? port->usb && BrailleClaimed(port->usb->vendor)
+           : diagnosis.problem == PortProblem::kMissing && BrailleClaimedAdapterConnected(roots.sys);
   if (braille_adapter && Running(kBrailleDriverName, roots.proc)) grabbers.push_back(CableGrabber::kBrailleDriver);
-  const bool acm = fs::path(diagnosis.device).filename().string().starts_with(kAcmPrefix) ||
-                   (port && port->driver == kAcmDriver);
+  const bool acm =
+      fs::path(diagnosis.device).filename().string().starts_with(kAcmPrefix) || (port && port->driver == kAcmDriver);
   if (acm && Running(kModemManagerName, roots.proc)) grabbers.push_back(CableGrabber::kModemManager);
   return grabbers;
 }
@@ -171,8 +167,13 @@ void ExplainPermission(PortDiagnosis& diagnosis, const PortUser& user) {
 }  // namespace
 
 std::string PermissionString(uint32_t mode) {
-  std::string text = S_ISCHR(mode) ? "c" : S_ISBLK(mode) ? "b" : S_ISDIR(mode) ? "d" : S_ISLNK(mode) ? "l"
-                     : S_ISFIFO(mode) ? "p" : S_ISSOCK(mode) ? "s" : "-";
+  std::string text = S_ISCHR(mode)    ? "c"
+                     : S_ISBLK(mode)  ? "b"
+                     : S_ISDIR(mode)  ? "d"
+                     : S_ISLNK(mode)  ? "l"
+                     : S_ISFIFO(mode) ? "p"
+                     : S_ISSOCK(mode) ? "s"
+                                      : "-";
   for (int shift = 6; shift >= 0; shift -= 3) {
     text += (mode >> shift) & 4 ? 'r' : '-';
     text += (mode >> shift) & 2 ? 'w' : '-';
@@ -189,17 +190,10 @@ PortDiagnosis DiagnoseOpenFailure(const std::string& device, int error, const Se
   diagnosis.error = error;
   diagnosis.device = device;
   switch (diagnosis.problem) {
-    case PortProblem::kMissing:
-      diagnosis.ports = ListSerialPorts(roots, user);
-      break;
-    case PortProblem::kPermission:
-      ExplainPermission(diagnosis, user);
-      break;
-    case PortProblem::kBusy:
-      diagnosis.holders = Holders(device, roots.proc);
-      break;
-    case PortProblem::kOther:
-      break;
+    case PortProblem::kMissing: diagnosis.ports = ListSerialPorts(roots, user); break;
+    case PortProblem::kPermission: ExplainPermission(diagnosis, user); break;
+    case PortProblem::kBusy: diagnosis.holders = Holders(device, roots.proc); break;
+    case PortProblem::kOther: break;
   }
   diagnosis.grabbers = Grabbers(diagnosis, port, roots);
   return diagnosis;

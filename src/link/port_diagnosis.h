@@ -61,8 +61,7 @@ struct PortDiagnosis {
 
 // device: the path that was opened (a setting already resolved); error: the
 // reason the open gave (EBUSY for a port that another program holds).
-PortDiagnosis DiagnoseOpenFailure(const std::string& device, int error, const SerialRoots& roots,
-                                  const PortUser& user);
+PortDiagnosis DiagnoseOpenFailure(const std::string& device, int error, const SerialRoots& roots, const PortUser& user);
 
 // The mode of a file as ls shows it: "crw-rw----".
 std::string PermissionString(uint32_t mode);

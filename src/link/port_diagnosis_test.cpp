@@ -84,30 +84,55 @@ TEST(PortDiagnosisTest, EachReasonIsExplainedFromWhatTheSystemShows) {
          t.AddUsbPort("ttyUSB1", "1-2", kProlific, "pl2303");
          t.AddBuiltInPort("ttyS0", 4);
        },
-       "ttyUSB0", ENOENT, false, false, {PortProblem::kMissing, {"ttyS0", "ttyUSB1"}}},
-      {"a missing device on a host without ports", [](SerialTree&) {}, "ttyUSB0", ENOENT, false, false,
+       "ttyUSB0",
+       ENOENT,
+       false,
+       false,
+       {PortProblem::kMissing, {"ttyS0", "ttyUSB1"}}},
+      {"a missing device on a host without ports",
+       [](SerialTree&) {},
+       "ttyUSB0",
+       ENOENT,
+       false,
+       false,
        {PortProblem::kMissing}},
-      {"a node without a device behind it counts as missing", [](SerialTree&) {}, "ttyS1", ENXIO, false, false,
+      {"a node without a device behind it counts as missing",
+       [](SerialTree&) {},
+       "ttyS1",
+       ENXIO,
+       false,
+       false,
        {PortProblem::kMissing}},
       {"a built-in port without a UART counts as missing",
        [](SerialTree& t) {
          t.AddBuiltInPort("ttyS1", 0);
          t.AddBuiltInPort("ttyS4", 4);
        },
-       "ttyS1", EIO, false, false, {PortProblem::kMissing, {"ttyS4"}}},
+       "ttyS1",
+       EIO,
+       false,
+       false,
+       {PortProblem::kMissing, {"ttyS4"}}},
       {"brltty running while an adapter it takes has no port",
        [](SerialTree& t) {
          t.AddUsbDevice("1-2", kCh340);
          t.AddProcess(812, "brltty");
        },
-       "ttyUSB0", ENOENT, false, false, {PortProblem::kMissing, {}, {}, PermissionAdvice::kNone, {},
-                                         {CableGrabber::kBrailleDriver}}},
+       "ttyUSB0",
+       ENOENT,
+       false,
+       false,
+       {PortProblem::kMissing, {}, {}, PermissionAdvice::kNone, {}, {CableGrabber::kBrailleDriver}}},
       {"brltty is no cause when no adapter of its kind is there",
        [](SerialTree& t) {
          t.AddUsbDevice("1-2", kProlific);
          t.AddProcess(812, "brltty");
        },
-       "ttyUSB0", ENOENT, false, false, {PortProblem::kMissing}},
+       "ttyUSB0",
+       ENOENT,
+       false,
+       false,
+       {PortProblem::kMissing}},
       {"a lock names the holder, not the others that have it open",
        [](SerialTree& t) {
          t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303");
@@ -117,7 +142,11 @@ TEST(PortDiagnosisTest, EachReasonIsExplainedFromWhatTheSystemShows) {
          t.AddLock(5000, t.Node("ttyUSB0"), true);
          t.AddLock(4321, t.Node("ttyUSB0"));
        },
-       "ttyUSB0", EBUSY, false, false, {PortProblem::kBusy, {}, {{4321, "minicom"}}}},
+       "ttyUSB0",
+       EBUSY,
+       false,
+       false,
+       {PortProblem::kBusy, {}, {{4321, "minicom"}}}},
       {"without a lock every process that has it open",
        [](SerialTree& t) {
          t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303");
@@ -127,49 +156,87 @@ TEST(PortDiagnosisTest, EachReasonIsExplainedFromWhatTheSystemShows) {
          t.AddProcess(12, "cu", {t.Node("ttyUSB0")});
          t.AddLock(78, t.Node("ttyUSB1"));
        },
-       "ttyUSB0", EBUSY, false, false, {PortProblem::kBusy, {}, {{12, "cu"}, {77, "screen"}}}},
-      {"a holder out of sight", [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303"); },
-       "ttyUSB0", EBUSY, false, false, {PortProblem::kBusy}},
+       "ttyUSB0",
+       EBUSY,
+       false,
+       false,
+       {PortProblem::kBusy, {}, {{12, "cu"}, {77, "screen"}}}},
+      {"a holder out of sight",
+       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303"); },
+       "ttyUSB0",
+       EBUSY,
+       false,
+       false,
+       {PortProblem::kBusy}},
       {"ModemManager holding an ACM port",
        [](SerialTree& t) {
          t.AddUsbPort("ttyACM0", "1-2", kArduino, "cdc_acm");
          t.AddProcess(700, "ModemManager", {t.Node("ttyACM0")});
        },
-       "ttyACM0", EBUSY, false, false, {PortProblem::kBusy, {}, {{700, "ModemManager"}}, PermissionAdvice::kNone,
-                                        {}, {CableGrabber::kModemManager}}},
+       "ttyACM0",
+       EBUSY,
+       false,
+       false,
+       {PortProblem::kBusy, {}, {{700, "ModemManager"}}, PermissionAdvice::kNone, {}, {CableGrabber::kModemManager}}},
       {"the group may open it and the user is not in it",
-       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); }, "ttyUSB0", EACCES,
-       false, false, {PortProblem::kPermission, {}, {}, PermissionAdvice::kJoinGroup, "-rw-rw----"}},
+       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); },
+       "ttyUSB0",
+       EACCES,
+       false,
+       false,
+       {PortProblem::kPermission, {}, {}, PermissionAdvice::kJoinGroup, "-rw-rw----"}},
       {"the user joined the group after logging in",
-       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); }, "ttyUSB0", EACCES, true,
-       false, {PortProblem::kPermission, {}, {}, PermissionAdvice::kLogInAgain, "-rw-rw----"}},
+       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); },
+       "ttyUSB0",
+       EACCES,
+       true,
+       false,
+       {PortProblem::kPermission, {}, {}, PermissionAdvice::kLogInAgain, "-rw-rw----"}},
       {"only the owner may open it",
-       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0600); }, "ttyUSB0", EACCES, false,
-       false, {PortProblem::kPermission, {}, {}, PermissionAdvice::kOwnerOnly, "-rw-------"}},
+       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0600); },
+       "ttyUSB0",
+       EACCES,
+       false,
+       false,
+       {PortProblem::kPermission, {}, {}, PermissionAdvice::kOwnerOnly, "-rw-------"}},
       {"the permissions allow it, so something else refused",
-       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); }, "ttyUSB0", EPERM, true,
-       true, {PortProblem::kPermission, {}, {}, PermissionAdvice::kNone, "-rw-rw----"}},
+       [](SerialTree& t) { t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303", 0660); },
+       "ttyUSB0",
+       EPERM,
+       true,
+       true,
+       {PortProblem::kPermission, {}, {}, PermissionAdvice::kNone, "-rw-rw----"}},
       {"brltty beside an FTDI adapter that fails",
        [](SerialTree& t) {
          t.AddUsbPort("ttyUSB0", "1-2", kFtdi, "ftdi_sio");
          t.AddProcess(812, "brltty");
        },
-       "ttyUSB0", EIO, false, false, {PortProblem::kOther, {}, {}, PermissionAdvice::kNone, {},
-                                      {CableGrabber::kBrailleDriver}}},
+       "ttyUSB0",
+       EIO,
+       false,
+       false,
+       {PortProblem::kOther, {}, {}, PermissionAdvice::kNone, {}, {CableGrabber::kBrailleDriver}}},
       {"brltty and a CP210x adapter that is busy",
        [](SerialTree& t) {
          t.AddUsbPort("ttyUSB0", "1-2", kCp2102, "cp210x");
          t.AddProcess(812, "brltty", {t.Node("ttyUSB0")});
        },
-       "ttyUSB0", EBUSY, false, false, {PortProblem::kBusy, {}, {{812, "brltty"}}, PermissionAdvice::kNone, {},
-                                        {CableGrabber::kBrailleDriver}}},
+       "ttyUSB0",
+       EBUSY,
+       false,
+       false,
+       {PortProblem::kBusy, {}, {{812, "brltty"}}, PermissionAdvice::kNone, {}, {CableGrabber::kBrailleDriver}}},
       {"an error of its own, without grabbers",
        [](SerialTree& t) {
          t.AddUsbPort("ttyUSB0", "1-2", kProlific, "pl2303");
          t.AddProcess(812, "brltty");
          t.AddProcess(700, "ModemManager");
        },
-       "ttyUSB0", EIO, false, false, {PortProblem::kOther}},
+       "ttyUSB0",
+       EIO,
+       false,
+       false,
+       {PortProblem::kOther}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,8 +66,7 @@ std::vector<std::string> Paragraphs(const PortDiagnosis& diagnosis, const Messag
         case PermissionAdvice::kOwnerOnly:
           paragraphs.push_back(text(port_message::kOwnerOnly) + " " + diagnosis.permissions + ".");
           break;
-        case PermissionAdvice::kNone:
-          break;
+        case PermissionAdvice::kNone: break;
       }
       break;
     }
@@ -76,12 +75,11 @@ std::vector<std::string> Paragraphs(const PortDiagnosis& diagnosis, const Messag
                                ? text(port_message::kInUseUnseen)
                                : text(port_message::kInUseBy) + " " + ProcessList(diagnosis.holders) + ".");
       break;
-    case PortProblem::kOther:
-      break;
+    case PortProblem::kOther: break;
   }
   for (CableGrabber grabber : diagnosis.grabbers) {
-    paragraphs.push_back(text(grabber == CableGrabber::kBrailleDriver ? port_message::kBrailleDriver
-                                                                      : port_message::kModemManager));
+    paragraphs.push_back(
+        text(grabber == CableGrabber::kBrailleDriver ? port_message::kBrailleDriver : port_message::kModemManager));
   }
   return paragraphs;
 }

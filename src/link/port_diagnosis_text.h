@@ -15,22 +15,22 @@
 namespace pelkova {
 
 namespace port_message {
-inline constexpr int kPortsHere = 228;      // followed by the ports
+inline constexpr int kPortsHere = 228;  // followed by the ports
 inline constexpr int kNoPorts = 229;
-inline constexpr int kUseOne = 230;         // followed by a setting that names one
-inline constexpr int kGroupMayOpen = 231;   // followed by the group
-inline constexpr int kJoinGroup = 232;      // followed by the command on a row of its own
+inline constexpr int kUseOne = 230;        // followed by a setting that names one
+inline constexpr int kGroupMayOpen = 231;  // followed by the group
+inline constexpr int kJoinGroup = 232;     // followed by the command on a row of its own
 inline constexpr int kLogInAgain = 233;
-inline constexpr int kOwnerOnly = 234;      // followed by the permissions
-inline constexpr int kInUseBy = 235;        // followed by the processes
+inline constexpr int kOwnerOnly = 234;  // followed by the permissions
+inline constexpr int kInUseBy = 235;    // followed by the processes
 inline constexpr int kInUseUnseen = 236;
 inline constexpr int kBrailleDriver = 237;  // with its command on the last line
 inline constexpr int kModemManager = 238;   // with its command on the last line
 }  // namespace port_message
 
 inline constexpr std::array<int, 11> kPortDiagnosisMessages{
-    port_message::kPortsHere,  port_message::kNoPorts,  port_message::kUseOne,       port_message::kGroupMayOpen,
-    port_message::kJoinGroup,  port_message::kLogInAgain, port_message::kOwnerOnly,  port_message::kInUseBy,
+    port_message::kPortsHere,   port_message::kNoPorts,       port_message::kUseOne,      port_message::kGroupMayOpen,
+    port_message::kJoinGroup,   port_message::kLogInAgain,    port_message::kOwnerOnly,   port_message::kInUseBy,
     port_message::kInUseUnseen, port_message::kBrailleDriver, port_message::kModemManager};
 
 // Rows of at most columns characters, words kept whole where they fit.

@@ -45,8 +45,7 @@ struct SerialPortInfo {
 // (ttyUSB2 before ttyUSB10). Built-in ports without a UART are left out.
 std::vector<SerialPortInfo> ListSerialPorts(const SerialRoots& roots, const PortUser& user);
 // The port of that kernel name (ttyUSB0), whether or not its node exists.
-std::optional<SerialPortInfo> DescribeSerialPort(std::string_view name, const SerialRoots& roots,
-                                                 const PortUser& user);
+std::optional<SerialPortInfo> DescribeSerialPort(std::string_view name, const SerialRoots& roots, const PortUser& user);
 
 // The device a port setting names: a path (anything with a slash) as it
 // is, a bare name as the device of that name or else the /dev/serial/by-id

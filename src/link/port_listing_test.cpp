@@ -44,8 +44,8 @@ TEST_F(PortListingTest, ListsThePortsWithTheirAdaptersInTheOrderOfTheirNames) {
   tree_.AddById("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "ttyUSB2");
   tree_.AddById("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-copy", "ttyUSB2");
   tree_.AddBuiltInPort("ttyS0", 4);
-  tree_.AddBuiltInPort("ttyS1", 0);                            // no UART behind it
-  tree_.AddVirtualTerminal("tty1");                            // no device
+  tree_.AddBuiltInPort("ttyS1", 0);                             // no UART behind it
+  tree_.AddVirtualTerminal("tty1");                             // no device
   tree_.AddUsbPort("ttyUSB3", "1-6", kCh340, "ch341-uart", 0);  // no node
 
   const std::vector<SerialPortInfo> ports = ListSerialPorts(tree_.Roots(), Stranger());

@@ -77,8 +77,7 @@ std::string RadioLink::OpenFailureAdvice(const LinkFailure& failure) const {
 // The run goes on without its trace.
 void RadioLink::ReportTraceFailure(int error) {
   const std::string text = std::string(screen_.messages.MessageText(kTraceUnwritableMessage)) + " " +
-                           PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) +
-                           ".";
+                           PrintableText(driver_.Trace().Path()) + ": " + std::generic_category().message(error) + ".";
   for (const std::string& row : WrapToRows(text, static_cast<int>(Columns()))) Write("\r\n" + row);
 }
 
@@ -129,8 +128,8 @@ void RadioLink::ReportChecksumMismatch() {
   const std::string received = StoredChecksumDigits(image_);
   image_.ComputeChecksum(true);
   const std::string expected = StoredChecksumDigits(image_);
-  screen_.boxes.MessageBox(std::string(screen_.messages.MessageText(kChecksumMessage)) + "\n\rreceived : " +
-                               received + "\n\rexpected : " + expected,
+  screen_.boxes.MessageBox(std::string(screen_.messages.MessageText(kChecksumMessage)) + "\n\rreceived : " + received +
+                               "\n\rexpected : " + expected,
                            box_mode::kAnyKey);
 }
 
@@ -170,8 +169,8 @@ LinkOutcome RadioLink::ProgramRadio(uint8_t serial_port_choice) {
       [this](int percent) { ShowProgress(percent); });
   if (transfer_.LinkAbort() != link_abort::kNone) return Failure();
   const std::string written = std::string(screen_.messages.MessageText(kBlocksWrittenMessage)) +
-                              std::to_string(transfer_.BlocksWritten()) + " of " +
-                              std::to_string(BlockCount(image_)) + ".";
+                              std::to_string(transfer_.BlocksWritten()) + " of " + std::to_string(BlockCount(image_)) +
+                              ".";
   EndLink(kProgramDoneMessage, written + BackupLines());
   screen_.edit.FieldChanged = false;
   return LinkOutcome::kCompleted;

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "link/port_diagnosis_text.h"
 #include "messages/help_viewer.h"
 #include "messages/key_reader.h"
 #include "platform/byte_order.h"
 #include "platform/date_time.h"
-#include "link/port_diagnosis_text.h"
 #include "platform/terminal/memory_console.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/pseudo_terminal.h"
@@ -198,8 +198,8 @@ TEST_F(RadioLinkTest, AReadShowsItsProgressAndOutcomeUntilSpace) {
   EXPECT_EQ(link_frames_.front().status, "transfer status");
   EXPECT_EQ(link_frames_.front().rows, (std::vector<std::string>{"Connecting...", "Reading...", "  0% completed"}));
   ASSERT_EQ(key_frames_.size(), 1u);
-  EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Reading...", "100% completed",
-                                                           "Read done.", "Space or Esc."}));
+  EXPECT_EQ(key_frames_[0].rows,
+            (std::vector<std::string>{"Connecting...", "Reading...", "100% completed", "Read done.", "Space or Esc."}));
   EXPECT_EQ(key_frames_[0].status, "end status");
   EXPECT_FALSE(box_window_.shown);
   EXPECT_EQ(TrimRight(console_.Text(0, 24, 40)), "main status");
@@ -336,7 +336,8 @@ TEST_F(RadioLinkTest, AMissingDeviceEndsTheRunAtOnceNamingTheDeviceTheReasonAndT
   testing::SerialTree host(directory.Path() / "host");
   DeviceSerialPorts devices;
   SerialDriver driver(devices, link_.clock, {missing, missing, missing, missing},
-                      {[] {}, [this](const WaitRequest& request) {
+                      {[] {},
+                       [this](const WaitRequest& request) {
                          ASSERT_EQ(request.timeout_ms, -1);
                          NextKey();
                        }},
@@ -479,8 +480,8 @@ TEST_F(RadioLinkTest, ASafeRunKeepsWhatTheRadioHeldWritesWhatDiffersAndSaysBoth)
   EXPECT_TRUE(std::equal(kept_[0].begin(), kept_[0].end(), held.Bytes().begin())) << "the radio before the run";
   EXPECT_EQ(link_.radio.StoredBlocks(), (std::vector<int>{0, 10, 62})) << "date, field, checksum";
   EXPECT_TRUE(SameBlocks(link_.radio.Memory(), image_.Bytes()));
-  std::vector<std::string> rows{"Connecting...", "Programming...", "100% completed", "Programmed.",
-                                "Written 3 of 63.", "Backup:"};
+  std::vector<std::string> rows{"Connecting...", "Programming...",   "100% completed",
+                                "Programmed.",   "Written 3 of 63.", "Backup:"};
   for (const std::string& row : PathRows(kLongBackup)) rows.push_back(row);
   rows.push_back("Space or Esc.");
   EXPECT_EQ(key_frames_[0].rows, rows);
@@ -557,8 +558,7 @@ TEST_F(RadioLinkTest, AnImageOf2000BytesOrMoreIsRefusedAndLeftAsItWas) {
   keys_ = {key::kSpace};
   EXPECT_EQ(radio_link_.ProgramRadio(0), LinkOutcome::kTooLarge);
   EXPECT_EQ(radio_link_.LinkAbort(), link_abort::kTooLarge);
-  EXPECT_EQ(key_frames_[0].rows,
-            (std::vector<std::string>{"Connecting...", "Too large.", "Space or Esc."}));
+  EXPECT_EQ(key_frames_[0].rows, (std::vector<std::string>{"Connecting...", "Too large.", "Space or Esc."}));
   EXPECT_TRUE(std::equal(image_.Bytes().begin(), image_.Bytes().end(), before.Bytes().begin()));
   EXPECT_TRUE(link_.radio.StoredBlocks().empty());
   EXPECT_EQ(link_.radio.Controls(), (std::vector<uint8_t>{0x04}));
@@ -574,10 +574,9 @@ TEST_F(RadioLinkTest, AFailedProgrammingSaysSoAndChangesOnlyTheDateAndChecksum) 
     std::string cause;
     std::string step;
   };
-  for (const Case& c : {Case{"lost-reply,frames=data-write,block=5,times=forever", "Stopped answering.",
-                             "At block 6 of 63."},
-                        Case{"error-reply,frames=block-number,block=7,times=3,code=17", "Error code 17.",
-                             "At block 8 of 63."}}) {
+  for (const Case& c :
+       {Case{"lost-reply,frames=data-write,block=5,times=forever", "Stopped answering.", "At block 6 of 63."},
+        Case{"error-reply,frames=block-number,block=7,times=3,code=17", "Error code 17.", "At block 8 of 63."}}) {
     SCOPED_TRACE(c.fault);
     SimulatedLink link;
     link.on_key_wait = [this] { NextKey(); };

@@ -101,11 +101,8 @@ void RadioTransfer::StartRun() {
 void RadioTransfer::PrepareBackups() {
   if (link_abort_ != link_abort::kNone) return;
   switch (backups_.state) {
-    case LinkBackups::State::kOff:
-      break;
-    case LinkBackups::State::kNoFolder:
-      Fail({.cause = FailureCause::kNoBackupFolder});
-      break;
+    case LinkBackups::State::kOff: break;
+    case LinkBackups::State::kNoFolder: Fail({.cause = FailureCause::kNoBackupFolder}); break;
     case LinkBackups::State::kOn:
       if (const int error = backups_.prepare(); error != 0) {
         Fail({.cause = FailureCause::kBackupFolderNotWritable, .code = error, .path = backups_.folder});
@@ -127,12 +124,9 @@ void RadioTransfer::FailFrame() {
       break;
     case link_error::kNoReply:
       // Nothing came back to the first request of the run: nothing answers on the line.
-      failure.cause =
-          step_.kind == LinkStep::Kind::kIdentification ? FailureCause::kNoAnswer : FailureCause::kNoReply;
+      failure.cause = step_.kind == LinkStep::Kind::kIdentification ? FailureCause::kNoAnswer : FailureCause::kNoReply;
       break;
-    case link_error::kNoDataByte:
-      failure.cause = FailureCause::kDataMissing;
-      break;
+    case link_error::kNoDataByte: failure.cause = FailureCause::kDataMissing; break;
     default:
       failure.cause = FailureCause::kErrorReply;
       failure.code = RadioErrorCode(frames_.LinkError());
@@ -150,12 +144,8 @@ void RadioTransfer::EndRun() { driver_.Trace().EndRun(link_abort_); }
 
 void RadioTransfer::Connect(const AccessSetting& access, int port) {
   switch (access.state) {
-    case AccessSetting::State::kUnset:
-      Fail({.cause = FailureCause::kAccessUnset});
-      break;
-    case AccessSetting::State::kMalformed:
-      Fail({.cause = FailureCause::kAccessMalformed});
-      break;
+    case AccessSetting::State::kUnset: Fail({.cause = FailureCause::kAccessUnset}); break;
+    case AccessSetting::State::kMalformed: Fail({.cause = FailureCause::kAccessMalformed}); break;
     case AccessSetting::State::kValid:
       PrepareBackups();
       if (link_abort_ == link_abort::kNone) OpenLink(port, access.pattern);
@@ -170,8 +160,7 @@ void RadioTransfer::Identify(int port, RadioIdentification& identification) {
     return;
   }
   step_ = {.kind = LinkStep::Kind::kIdentification};
-  frames_.ReadBlock(kIdentificationCommand, kAddressBytes, 0, kAccessPatternSize, kAccessPatternSize,
-                    kAccessReadTries);
+  frames_.ReadBlock(kIdentificationCommand, kAddressBytes, 0, kAccessPatternSize, kAccessPatternSize, kAccessReadTries);
   if (frames_.LinkError() != link_error::kNone) {
     FailFrame();
     return;

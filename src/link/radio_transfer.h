@@ -35,7 +35,7 @@ inline constexpr int kTooLarge = 5;
 
 // Control bytes of the radio's control register.
 namespace radio_control {
-inline constexpr uint8_t kFinish = 0x00;      // no status is awaited
+inline constexpr uint8_t kFinish = 0x00;  // no status is awaited
 inline constexpr uint8_t kOpenAccess = 0x04;
 inline constexpr uint8_t kEndRead = 0x05;
 inline constexpr uint8_t kFetchBlock = 0x40;  // the selected block into the data window

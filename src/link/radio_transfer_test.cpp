@@ -51,12 +51,12 @@ TEST(BlockCountTest, CoversTheMeaningfulBytesUpTo2000) {
     int blocks;
   };
   const std::vector<Case> cases{
-      {1, 1, 3},      // T = 82
-      {1, 2, 4},      // T = 110
-      {119, 2, 63},   // T = 1998
-      {120, 1, 63},   // T = 1986
-      {121, 1, 63},   // T = 2002, above the limit
-      {255, 255, 63}, // a header no image can have
+      {1, 1, 3},       // T = 82
+      {1, 2, 4},       // T = 110
+      {119, 2, 63},    // T = 1998
+      {120, 1, 63},    // T = 1986
+      {121, 1, 63},    // T = 2002, above the limit
+      {255, 255, 63},  // a header no image can have
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channels);
@@ -83,8 +83,8 @@ TEST(BlocksToStoreTest, EveryBlockWithoutTheRadiosMemoryElseOnlyThoseThatDiffer)
   std::copy_n(image.Bytes().begin(), kMemorySize, held.bytes.begin());
   held.blocks = 63;
   EXPECT_EQ(BlocksToStore(image, &held), std::vector<int>{});
-  held.bytes[31] ^= 1;    // the last byte of block 0
-  held.bytes[1000] ^= 1;  // in block 31
+  held.bytes[31] ^= 1;       // the last byte of block 0
+  held.bytes[1000] ^= 1;     // in block 31
   held.bytes[63 * 32] ^= 1;  // past the image: no block of it
   EXPECT_EQ(BlocksToStore(image, &held), (std::vector<int>{0, 31}));
   held.blocks = 60;  // the read did not reach the last three
@@ -395,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ReadLostReplyAlways", false, "lost-reply,frames=data-read,block=5,times=forever", false, 5,
                   FailureCause::kNoReply},
         FaultCase{"ReadErrorReplyOnce", false, "error-reply,frames=status,block=9,code=17", true, 0},
-        FaultCase{"ReadErrorReplyAlways", false, "error-reply,frames=control,block=9,code=1,times=forever", false,
-                  9, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 1},
+        FaultCase{"ReadErrorReplyAlways", false, "error-reply,frames=control,block=9,code=1,times=forever", false, 9,
+                  FailureCause::kErrorReply, LinkStep::Kind::kBlock, 1},
         FaultCase{"ReadLostLastByteOnce", false, "lost-byte,frames=data-read,block=3,byte=31", true, 0},
         FaultCase{"ReadLostByteAlways", false, "lost-byte,frames=data-read,block=3,byte=0,times=forever", false, 3,
                   FailureCause::kDataMissing},
@@ -404,8 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ReadLateReplyAlways", false, "late-reply,frames=block-number,block=4,times=forever", false, 4,
                   FailureCause::kNoReply},
         FaultCase{"ReadBusyStatusForAWhile", false, "endless-status,block=6,times=20", true, 0},
-        FaultCase{"ReadEndlessStatus", false, "endless-status,block=6,times=forever", false, 6,
-                  FailureCause::kNotDone},
+        FaultCase{"ReadEndlessStatus", false, "endless-status,block=6,times=forever", false, 6, FailureCause::kNotDone},
         FaultCase{"ReadHangUp", false, "hang-up,frames=data-read,block=10", false, 10, FailureCause::kNoReply},
         FaultCase{"ReadIdentificationLostOnce", false, "lost-reply,frames=id", true, 0},
         FaultCase{"ReadAccessReadBackLostOnce", false, "lost-byte,frames=access-read,byte=5", true, 0},
@@ -413,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ProgramLostReplyAlways", true, "lost-reply,frames=data-write,block=5,times=forever", false, 5,
                   FailureCause::kNoReply},
         FaultCase{"ProgramErrorReplyOnce", true, "error-reply,frames=control,block=7,code=2", true, 0},
-        FaultCase{"ProgramErrorReplyAlways", true, "error-reply,frames=data-write,block=8,code=3,times=forever",
-                  false, 8, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 3},
+        FaultCase{"ProgramErrorReplyAlways", true, "error-reply,frames=data-write,block=8,code=3,times=forever", false,
+                  8, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 3},
         FaultCase{"ProgramLostStatusByteOnce", true, "lost-byte,frames=status,block=4,byte=1", true, 0},
         FaultCase{"ProgramCorruptStatusByteOnce", true, "corrupt-byte,frames=status,block=4,byte=0", true, 0},
         FaultCase{"ProgramLateReplyOnce", true, "late-reply,frames=status,block=12,delay=300", true, 0},
@@ -422,10 +421,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ProgramEndlessStatus", true, "endless-status,block=30,times=forever", false, 30,
                   FailureCause::kNotDone, LinkStep::Kind::kStoreStatus},
         FaultCase{"ProgramHangUp", true, "hang-up,frames=data-write,block=20", false, 20, FailureCause::kNoReply},
-        FaultCase{"ProgramBlockNumberRefused", true, "error-reply,frames=block-number,block=7,times=3,code=17",
-                  false, 7, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 17},
-        FaultCase{"ProgramStoreRefused", true, "error-reply,frames=control,block=12,code=2,times=forever", false,
-                  12, FailureCause::kErrorReply, LinkStep::Kind::kStoreStatus, 2}),
+        FaultCase{"ProgramBlockNumberRefused", true, "error-reply,frames=block-number,block=7,times=3,code=17", false,
+                  7, FailureCause::kErrorReply, LinkStep::Kind::kBlock, 17},
+        FaultCase{"ProgramStoreRefused", true, "error-reply,frames=control,block=12,code=2,times=forever", false, 12,
+                  FailureCause::kErrorReply, LinkStep::Kind::kStoreStatus, 2}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 // Every frame is tried as often as its kind allows: one refusal fewer than
@@ -442,8 +441,8 @@ TEST(RetryTest, EachFrameIsTriedAsOftenAsItsKindAllowsAndNoMore) {
     int tries;
   };
   const std::vector<Case> cases{
-      {"access-write", false, false, 3}, {"control", true, true, 3},   {"block-number", true, true, 3},
-      {"data-write", true, true, 3},     {"status", false, true, 3},   {"data-read", false, true, 3},
+      {"access-write", false, false, 3}, {"control", true, true, 3},       {"block-number", true, true, 3},
+      {"data-write", true, true, 3},     {"status", false, true, 3},       {"data-read", false, true, 3},
       {"id", false, false, 4},           {"access-read", false, false, 4},
   };
   const RadioImage source = MakeImage(20, 2, 40);
@@ -481,7 +480,8 @@ TEST(RetryTest, EachFrameIsTriedAsOftenAsItsKindAllowsAndNoMore) {
 }
 
 TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
-  for (const char* fault : {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
+  for (const char* fault :
+       {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
     SCOPED_TRACE(fault);
     SimulatedLink link;
     RadioTransfer transfer(link.driver);
@@ -554,7 +554,7 @@ TEST_F(SafeTransferTest, AOneFieldEditIsKeptReadStoredAndReadBackAsTheBlocksThat
   RadioHolds(held);
   const Bytes before = Memory();
   RadioImage image = held;
-  image[0] ^= 0x01;           // the date
+  image[0] ^= 0x01;            // the date
   image[33 * 32 + 4] ^= 0x10;  // one field in block 33
   image.ComputeChecksum(true);
   RadioTransfer transfer(link_.driver, Backups());
@@ -638,7 +638,8 @@ TEST_F(SafeTransferTest, TheChoicesStoreEveryBlockAfterTheBackupAndLeaveOutTheRe
     RadioTransfer transfer(link.driver, Backups());
     std::vector<int> progress;
     transfer.OpenLink(1, kDefaultAccessPattern);
-    transfer.ProgramImage(held, [&progress](int percent) { progress.push_back(percent); }, c.choices);
+    transfer.ProgramImage(
+        held, [&progress](int percent) { progress.push_back(percent); }, c.choices);
     EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
     ASSERT_EQ(kept_.size(), 1u) << "the backup comes first whatever is stored";
     EXPECT_EQ(link.radio.StoredBlocks().size(), c.stored);
@@ -655,7 +656,8 @@ TEST_F(SafeTransferTest, AProgramRunDatesTheImageAndRefusesOneTooLargeBeforeItSt
   RadioTransfer transfer(link_.driver);
   transfer.OpenLink(1, kDefaultAccessPattern);
   int starts = 0;
-  transfer.ProgramDated(image, link_.clock, [&starts] { ++starts; }, [](int) {});
+  transfer.ProgramDated(
+      image, link_.clock, [&starts] { ++starts; }, [](int) {});
   EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(header::kDate.Read(image.Bytes()), PackDate(RecordOf(link_.clock.Now())));
@@ -667,7 +669,8 @@ TEST_F(SafeTransferTest, AProgramRunDatesTheImageAndRefusesOneTooLargeBeforeItSt
   ASSERT_GE(large.TotalSize(), kProgramSizeLimit);
   transfer.StartRun();
   const size_t stored = link_.radio.StoredBlocks().size();
-  transfer.ProgramDated(large, link_.clock, [&starts] { ++starts; }, [](int) {});
+  transfer.ProgramDated(
+      large, link_.clock, [&starts] { ++starts; }, [](int) {});
   EXPECT_EQ(transfer.LinkAbort(), link_abort::kTooLarge);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(link_.radio.StoredBlocks().size(), stored);
@@ -688,7 +691,7 @@ TEST_F(SafeTransferTest, AnImageTheRadioHoldsAlreadyIsStoredNowhereAndTheRunComp
 TEST_F(SafeTransferTest, ARadioWithASmallerImageGetsTheBlocksItsReadDidNotReach) {
   const RadioImage held = MakeImage(1, 1, 53);  // 3 blocks
   RadioHolds(held);
-  RadioImage image = MakeImage(7, 1, 54);  // 6 blocks
+  RadioImage image = MakeImage(7, 1, 54);                                  // 6 blocks
   std::copy_n(held.Bytes().begin() + 64, 32, image.Bytes().begin() + 64);  // block 2 as the radio has it
   RadioTransfer transfer(link_.driver, Backups());
   Program(transfer, image);

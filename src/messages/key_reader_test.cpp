@@ -33,8 +33,7 @@ class KeyReaderTest : public ::testing::Test {
   EditState state_;
   HelpViewer help_{windows_, messages_.Store(), status_, state_};
   int idle_steps_ = 0;
-  KeyReader keys_{console_, status_, help_, state_,
-                  {[this] { ++idle_steps_; }, [this] { console_.Wait({}); }}};
+  KeyReader keys_{console_, status_, help_, state_, {[this] { ++idle_steps_; }, [this] { console_.Wait({}); }}};
 };
 
 TEST_F(KeyReaderTest, OrdinaryAndExtendedKeys) {
@@ -147,9 +146,9 @@ TEST(HelpLayoutTest, WordsWrapAtTheLastBlankOfTheRow) {
   const Case cases[] = {
       {"", {}},
       {"short text", {"short text"}},
-      {a40 + " bbbbbb c", {a40, "bbbbbb c"}},           // a word that ends at column 47 moves on
-      {x50, {std::string(47, 'x'), "xxx"}},              // a word longer than the row is cut
-      {" " + x46 + "yy zz", {x46, "yy zz"}},             // only the first blank: the whole row is taken
+      {a40 + " bbbbbb c", {a40, "bbbbbb c"}},  // a word that ends at column 47 moves on
+      {x50, {std::string(47, 'x'), "xxx"}},    // a word longer than the row is cut
+      {" " + x46 + "yy zz", {x46, "yy zz"}},   // only the first blank: the whole row is taken
       {"one  two", {"one  two"}},
       {std::string(46, 'c') + "  dd", {std::string(46, 'c'), "dd"}},
   };

@@ -75,9 +75,12 @@ constexpr int kControlHeadingColumn = 20;
 constexpr int kGroupNumberColumn = 31;
 constexpr int kChannelNumberColumn = 30;
 // What the field runner writes into the page title bars; 0: nothing.
-constexpr std::array<int, kPageCount> kTitleBarTaken{
-    kControlHeadingColumn - 1,  // a blank before "(Control=C)"
-    0, 0, kGroupNumberColumn, kGroupNumberColumn, kChannelNumberColumn};
+constexpr std::array<int, kPageCount> kTitleBarTaken{kControlHeadingColumn - 1,  // a blank before "(Control=C)"
+                                                     0,
+                                                     0,
+                                                     kGroupNumberColumn,
+                                                     kGroupNumberColumn,
+                                                     kChannelNumberColumn};
 
 // The label messages of the parameter screen, by field. Page 5 has one
 // message for all its labels; field 63 has a fixed text on the screen and
@@ -118,7 +121,7 @@ constexpr char kSecondHighlight = 17;
 constexpr size_t kBoxTextLimit = 120;
 constexpr int kFileNameFieldColumn = 10;
 constexpr std::string_view kSampleFileName = "RADIO001.DAT";  // as the file list shows names
-constexpr size_t kFileNameFieldWidth = 40;                     // a name as long as it can be typed
+constexpr size_t kFileNameFieldWidth = 40;                    // a name as long as it can be typed
 
 // Where backups go for a user of a typical name, and one of them.
 constexpr std::string_view kSampleBackupFolder = "/home/technician/.local/state/pelkova/backups";
@@ -131,7 +134,7 @@ constexpr int kProgramming = 102;
 constexpr int kProgress = 104;
 constexpr int kReadDone = 133;
 constexpr int kProgramDone = 134;
-constexpr int kLinkFailure = 141;  // 140 + LinkAbort 1
+constexpr int kLinkFailure = 141;   // 140 + LinkAbort 1
 constexpr int kProgressFigure = 4;  // CR and the percent, "nnn%"
 
 constexpr int kLinePrefix = 240;
@@ -224,10 +227,26 @@ std::map<int, Kind> Catalogue() {
   // The file selector and the data file dialog.
   for (int n : {33, 34, 35, 71, 74, 95, 110, 111, 112}) resident(n);
   // Questions, entry errors and the radio link.
-  for (int n : {73, 108, 109, kInvalidToneCodeMessage, kInvalidFrequencyMessage, kClearFrequenciesQuestion,
-                kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage, kTooManyGroupsMessage, 151,
-                kDiscardChangesMessage, kConnecting, kReading, kProgramming, kProgress, kReadDone, kProgramDone,
-                kBlocksWrittenMessage, kBackupMessage}) {
+  for (int n : {73,
+                108,
+                109,
+                kInvalidToneCodeMessage,
+                kInvalidFrequencyMessage,
+                kClearFrequenciesQuestion,
+                kContinuePromptMessage,
+                kLinkFailure,
+                kImageTooLargeMessage,
+                kTooManyGroupsMessage,
+                151,
+                kDiscardChangesMessage,
+                kConnecting,
+                kReading,
+                kProgramming,
+                kProgress,
+                kReadDone,
+                kProgramDone,
+                kBlocksWrittenMessage,
+                kBackupMessage}) {
     resident(n);
   }
   for (int n : LinkFailureMessages()) resident(n);
@@ -386,9 +405,7 @@ class MessageCatalogueTest : public ::testing::Test {
   }
 
   // The item of value v of choice message n, as choice fields cut it.
-  std::string Item(int n, int width, int v) const {
-    return store_.ChoiceText(n, width, 0xFF, static_cast<uint8_t>(v));
-  }
+  std::string Item(int n, int width, int v) const { return store_.ChoiceText(n, width, 0xFF, static_cast<uint8_t>(v)); }
 
   DosFiles files_;
   MessageStore store_{files_};
@@ -588,9 +605,8 @@ TEST_F(MessageCatalogueTest, NoticesFitTheStatusLineWithWhatFollowsThem) {
     EXPECT_LE(notice.size(), kStatusBytes);
     EXPECT_LE(std::count_if(notice.begin(), notice.end(), [](char c) { return c != kHighlight; }), kStatusCells);
     EXPECT_EQ(std::count(notice.begin(), notice.end(), kHighlight) % 2, 0) << "a highlight is left on";
-    EXPECT_TRUE(std::all_of(notice.begin(), notice.end(), [](char c) {
-      return c == kHighlight || c == kArrow || static_cast<uint8_t>(c) >= ' ';
-    }));
+    EXPECT_TRUE(std::all_of(notice.begin(), notice.end(),
+                            [](char c) { return c == kHighlight || c == kArrow || static_cast<uint8_t>(c) >= ' '; }));
   }
 }
 
@@ -606,10 +622,26 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
   constexpr size_t link_columns = kMessageBoxLayout.width - kWindowColumnsFrame;
 
   // Each alone within the box's limit, each line within its text area.
-  std::vector<int> boxes = {35, 71, 73, 74, 108, 109, 110, 111, 112, kInvalidToneCodeMessage,
-                            kInvalidFrequencyMessage, kClearFrequenciesQuestion, kImageTooLargeMessage,
-                            kTooManyGroupsMessage, 151, kDiscardChangesMessage, kSavedWorkFoundMessage,
-                            kSavedWorkQuestionMessage, kSavedWorkRefusedMessage, kSavedWorkKeptMessage};
+  std::vector<int> boxes = {35,
+                            71,
+                            73,
+                            74,
+                            108,
+                            109,
+                            110,
+                            111,
+                            112,
+                            kInvalidToneCodeMessage,
+                            kInvalidFrequencyMessage,
+                            kClearFrequenciesQuestion,
+                            kImageTooLargeMessage,
+                            kTooManyGroupsMessage,
+                            151,
+                            kDiscardChangesMessage,
+                            kSavedWorkFoundMessage,
+                            kSavedWorkQuestionMessage,
+                            kSavedWorkRefusedMessage,
+                            kSavedWorkKeptMessage};
   for (int n : ConfigSaveErrors()) boxes.push_back(n);
   for (int n : boxes) {
     EXPECT_LE(Text(n).size(), kBoxTextLimit) << "box text " << n;
@@ -620,9 +652,10 @@ TEST_F(MessageCatalogueTest, BoxAndLinkTextsFitTheirWindows) {
       << "the limit that programming enforces";
 
   // Texts that follow another one in the window start on a line of their own.
-  std::vector<int> following{kReading,     kProgramming,          kProgress,    kReadDone,
-                             kProgramDone, kContinuePromptMessage, kLinkFailure, kImageTooLargeMessage,
-                             kBlocksWrittenMessage, kBackupMessage};
+  std::vector<int> following{kReading,      kProgramming,          kProgress,
+                             kReadDone,     kProgramDone,          kContinuePromptMessage,
+                             kLinkFailure,  kImageTooLargeMessage, kBlocksWrittenMessage,
+                             kBackupMessage};
   for (int n : LinkFailureMessages()) following.push_back(n);
   for (int n : following) {
     EXPECT_TRUE(Text(n).starts_with(kLineEnd)) << "message " << n;
@@ -708,16 +741,16 @@ TEST_F(MessageCatalogueTest, TheQuestionBeforeProgrammingFitsTheBoxWithItsLonges
     if (FieldAt(f).key.size() > FieldAt(longest_key).key.size()) longest_key = f;
   }
   constexpr int64_t kHighestFrequency = 1'705'000'000;  // the highest divider number and plan base
-  constexpr int64_t kLargestValue = 0xFFFFF;             // five selcall digits
+  constexpr int64_t kLargestValue = 0xFFFFF;            // five selcall digits
   const size_t prompt_rows = WindowRows(Text(kContinuePromptMessage)).size();
   for (size_t code = 0; code < kCheckCodeMessages.size(); ++code) {
-    const Finding finding{.code = static_cast<CheckCode>(code),
-                          .record = Record::kChannel,
-                          .number = kMaxChannels,
-                          .field = longest_key,
-                          .value = code == static_cast<size_t>(CheckCode::kOutsideBand) ? kHighestFrequency
-                                                                                          : kLargestValue,
-                          .band = 2};
+    const Finding finding{
+        .code = static_cast<CheckCode>(code),
+        .record = Record::kChannel,
+        .number = kMaxChannels,
+        .field = longest_key,
+        .value = code == static_cast<size_t>(CheckCode::kOutsideBand) ? kHighestFrequency : kLargestValue,
+        .band = 2};
     const std::string line = FindingLine(finding, store_);
     SCOPED_TRACE(line);
     const FittedRows fitted = FitTexts(std::vector<std::string>{line}, box_columns, box_rows);
@@ -823,8 +856,8 @@ TEST_F(MessageCatalogueTest, FieldHelpStatesTheEditorsRangeUnitEntryAndChoices) 
     std::vector<std::string> facts = FieldFacts(store_, f);
     for (auto [it, end] = special.equal_range(f); it != end; ++it) facts.push_back(it->second);
     for (const std::string& fact : facts) {
-      EXPECT_NE(flat.find(WithoutBlanks(fact)), std::string::npos) << "help of field " << f << " lacks \"" << fact
-                                                                  << "\": " << page;
+      EXPECT_NE(flat.find(WithoutBlanks(fact)), std::string::npos)
+          << "help of field " << f << " lacks \"" << fact << "\": " << page;
     }
     // More than the label said again.
     const std::string label = LabelMessage(f) != 0

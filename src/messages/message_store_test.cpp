@@ -106,12 +106,12 @@ TEST_F(MessageStoreTest, EntriesPointingOutsideTheFileGiveEmptyTexts) {
   builder.pages = {{4, "page"}, {5, "page"}};
   std::vector<uint8_t> file = builder.Build();
   const uint32_t p = ReadLittle16(file, 2);
-  WriteLittle32(file, 4 * 3, mf::Entry(0x7FFFFF, mf::kResident));             // far past the file
-  WriteLittle32(file, 4 * 6, mf::Entry(10, mf::kResident));                   // inside the index
-  WriteLittle32(file, 4 * 7, mf::Entry(0xFFFFFF, mf::kPage));                 // page past the file
+  WriteLittle32(file, 4 * 3, mf::Entry(0x7FFFFF, mf::kResident));  // far past the file
+  WriteLittle32(file, 4 * 6, mf::Entry(10, mf::kResident));        // inside the index
+  WriteLittle32(file, 4 * 7, mf::Entry(0xFFFFFF, mf::kPage));      // page past the file
   const uint32_t second_length_at = mf::EntryOffset(ReadLittle32(file, 8)) - 128;
-  file[128 + second_length_at + 1] = 0xFF;                                     // message 2 runs past the area
-  file[p * 128] = 0x7F;                                                        // page 4 longer than the file
+  file[128 + second_length_at + 1] = 0xFF;  // message 2 runs past the area
+  file[p * 128] = 0x7F;                     // page 4 longer than the file
   ASSERT_EQ(Load(file), MessageStore::kLoaded);
 
   EXPECT_EQ(store_.MessageText(1), "fine");
@@ -142,9 +142,9 @@ TEST_F(MessageStoreTest, ChoiceTextPicksTheItemOfTheMaskedBitField) {
       {20, 3, 0x30, 0x25, "Mid"},  // 25h >> 4 = 2
       {20, 3, 0x03, 0x00, "Off"},
       {20, 3, 0xC0, 0xFF, "Hi "},
-      {20, 5, 0x03, 0x02, "i "},           // fewer characters where the message ends
-      {20, 3, 0x07, 0x04, "   "},          // past the end: blanks of the item width
-      {21, 1, 0x01, 0x01, " "},            // exactly v*width+1 characters long still counts as past the end
+      {20, 5, 0x03, 0x02, "i "},                   // fewer characters where the message ends
+      {20, 3, 0x07, 0x04, "   "},                  // past the end: blanks of the item width
+      {21, 1, 0x01, 0x01, " "},                    // exactly v*width+1 characters long still counts as past the end
       {99, 15, 0x01, 0x00, std::string(12, ' ')},  // at most 12 blanks
   };
   for (const Case& c : cases) {

@@ -14,12 +14,16 @@ using testing::MessageFileFixture;
 class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages_.Load({{80, "First \x10" "F1\x10 help"},
+    messages_.Load({{80,
+                     "First \x10"
+                     "F1\x10 help"},
                     {81, "Second"},
                     {82, "Third"},
                     {83, "Ends lit\x10"},
                     {84, std::string(90, 'z')},
-                    {85, "\x11" "both\x10"}});
+                    {85,
+                     "\x11"
+                     "both\x10"}});
   }
 
   uint16_t StatusCell(int column) const { return screen_[24 * 80 + column]; }
@@ -105,7 +109,9 @@ TEST_F(StatusLineTest, ANoticeStaysForItsTimeFromTheFirstIdleStepThenTheStatusRe
   constexpr uint64_t kSecond = 1'000'000'000;
   status_.SetStatus(80, 81);
   status_.NextStatus();  // what the user chose to see with Tab
-  status_.ShowNotice("Saved \x10" "A.DAT\x10");
+  status_.ShowNotice(
+      "Saved \x10"
+      "A.DAT\x10");
   EXPECT_EQ(Shown(), "Saved A.DAT");
   EXPECT_EQ(StatusCell(6), 0x7400 | 'A');
 

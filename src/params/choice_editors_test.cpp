@@ -33,8 +33,10 @@ TEST_F(ChoiceEditorTest, TheItemSelectedByTheBitsIsShownAndSteppedUnderTheMask) 
     uint8_t expected;
     const char* shown;
   } steps[] = {
-      {key::kRight, 0xFB, " SIX"}, {key::kRight, 0xF3, " ONE"},  // the third item wraps to the first
-      {key::kLeft, 0xFB, " SIX"},  {key::kSpace, 0xF3, " ONE"},
+      {key::kRight, 0xFB, " SIX"},
+      {key::kRight, 0xF3, " ONE"},  // the third item wraps to the first
+      {key::kLeft, 0xFB, " SIX"},
+      {key::kSpace, 0xF3, " ONE"},
   };
   for (const auto& step : steps) {
     state_.ScreenValid = true;

@@ -93,9 +93,14 @@ class EditorTest : public ::testing::Test {
   std::vector<int> loaded_groups_;
   int clears_ = 0;
   int redraws_ = 0;
-  ParameterEditors editors_{windows_, fields_, question_, messages_.Store(), state_, working_, image_,
-                            {[this](int index) { loaded_groups_.push_back(index); }, [this] { ++clears_; },
-                             [this] { ++redraws_; }}};
+  ParameterEditors editors_{windows_,
+                            fields_,
+                            question_,
+                            messages_.Store(),
+                            state_,
+                            working_,
+                            image_,
+                            {[this](int index) { loaded_groups_.push_back(index); }, [this] { ++clears_; }, [this] { ++redraws_; }}};
   SignallingEditors signalling_{windows_, fields_, boxes_, messages_.Store(), state_, working_};
 
   std::vector<std::string> frames_;

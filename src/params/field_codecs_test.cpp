@@ -15,8 +15,8 @@ TEST(NearestTest, HalvesGoAwayFromZero) {
     double x;
     int64_t expected;
   };
-  const Case cases[] = {{0.5, 1},  {-0.5, -1}, {1.49, 1}, {2.5, 3},   {-2.5, -3},
-                        {5.7, 6},  {939.5, 940}, {0.0, 0},  {-0.49, 0}};
+  const Case cases[] = {{0.5, 1}, {-0.5, -1},   {1.49, 1}, {2.5, 3},  {-2.5, -3},
+                        {5.7, 6}, {939.5, 940}, {0.0, 0},  {-0.49, 0}};
   for (const Case& c : cases) EXPECT_EQ(Nearest(c.x), c.expected) << c.x;
 }
 
@@ -31,8 +31,8 @@ TEST(FieldCodecsTest, ToneNotationIsFiveCharactersWithThePointBeforeTheLastDigit
     int tenths;
     const char* expected;
   };
-  const Case cases[] = {{5, "  0.5"},    {9, "  0.9"},    {10, "  1.0"},   {670, " 67.0"},
-                        {1035, "103.5"}, {2503, "250.3"}, {154, " 15.4"},  {0, "  0.0"}};
+  const Case cases[] = {{5, "  0.5"},    {9, "  0.9"},    {10, "  1.0"},  {670, " 67.0"},
+                        {1035, "103.5"}, {2503, "250.3"}, {154, " 15.4"}, {0, "  0.0"}};
   for (const Case& c : cases) EXPECT_EQ(ToneNotation(c.tenths), c.expected) << c.tenths;
 }
 
@@ -42,8 +42,8 @@ TEST(FieldCodecsTest, ToneEntriesReadTheirFirstFourCharactersAndOneTenth) {
     int tenths;
   };
   const Case cases[] = {
-      {"67.5", 675}, {"123.4", 1234}, {"67", 670},     {"250.3", 2503}, {" 67.0", 670},
-      {"", 0},       {"67.", 670},    {"6.75", 67},    {"12345", 12340}, {"0.5", 5},
+      {"67.5", 675}, {"123.4", 1234}, {"67", 670},  {"250.3", 2503},  {" 67.0", 670},
+      {"", 0},       {"67.", 670},    {"6.75", 67}, {"12345", 12340}, {"0.5", 5},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadToneEntry(c.entry), c.tenths) << c.entry;
 }
@@ -98,9 +98,9 @@ TEST(FieldCodecsTest, DecimalsHaveDigitsAndAtMostOnePoint) {
     bool number;
     double value;
   };
-  const Case cases[] = {{"67", true, 67},   {"67.", true, 67},  {"0.5", true, 0.5}, {"123.0", true, 123},
-                        {".5", true, 0.5},  {".", false, 0},    {"", false, 0},     {"1.2.3", false, 0},
-                        {"1E2", false, 0},  {"XZ", false, 0},   {"0..", false, 0}};
+  const Case cases[] = {{"67", true, 67},  {"67.", true, 67}, {"0.5", true, 0.5}, {"123.0", true, 123},
+                        {".5", true, 0.5}, {".", false, 0},   {"", false, 0},     {"1.2.3", false, 0},
+                        {"1E2", false, 0}, {"XZ", false, 0},  {"0..", false, 0}};
   for (const Case& c : cases) {
     const std::optional<double> read = ReadDecimal(c.entry);
     ASSERT_EQ(read.has_value(), c.number) << c.entry;

@@ -47,9 +47,8 @@ class ParameterEditors {
     std::function<void()> request_redraw;
   };
 
-  ParameterEditors(WindowManager& windows, FieldEditors& fields, YesNoQuestion& question,
-                   const MessageStore& messages, EditState& state, WorkingCopies& working, const RadioImage& image,
-                   Hooks hooks);
+  ParameterEditors(WindowManager& windows, FieldEditors& fields, YesNoQuestion& question, const MessageStore& messages,
+                   EditState& state, WorkingCopies& working, const RadioImage& image, Hooks hooks);
 
   // A whole byte shown as Nearest(byte x scale) and the unit; an entry n is
   // stored as Nearest(n / scale) within min..max.

@@ -17,9 +17,9 @@ constexpr int kChannelNumberColumn = 30;
 
 }  // namespace
 
-FieldRunner::FieldRunner(WindowManager& windows, EditState& edit, ParameterScreenState& state,
-                         WorkingCopies& working, ParameterEditors& editors, SignallingEditors& signalling,
-                         FrequencyEditor frequency, const ControlMode& control_mode)
+FieldRunner::FieldRunner(WindowManager& windows, EditState& edit, ParameterScreenState& state, WorkingCopies& working,
+                         ParameterEditors& editors, SignallingEditors& signalling, FrequencyEditor frequency,
+                         const ControlMode& control_mode)
     : windows_(windows),
       edit_(edit),
       state_(state),
@@ -88,8 +88,7 @@ void FieldRunner::RunTableEditor(const FieldDescription& d, int col) {
 // Field 0 is only shown: the control heading in the title bar and the date
 // of the last programming; editing passes straight on to field 1.
 void FieldRunner::ShowDate(const std::string& date, int col) {
-  windows_.WriteTitleAt(kControlHeadingColumn, 11,
-                        control_mode_ == ControlMode::kE ? "(Control=E)" : "(Control=C)");
+  windows_.WriteTitleAt(kControlHeadingColumn, 11, control_mode_ == ControlMode::kE ? "(Control=E)" : "(Control=C)");
   Window& window = windows_.CurrentWindow();
   const uint16_t attr = window.attr;
   window.attr = windows_.Attributes().normal;

@@ -18,9 +18,14 @@ class FieldRunnerTest : public testing::EditorTest {
   ParameterScreenState screen_;
   ControlMode mode_ = ControlMode::kE;
   std::vector<bool> frequencies_;
-  FieldRunner runner_{windows_, state_,    screen_,
-                      working_, editors_,  signalling_,
-                      [this](bool transmit) { frequencies_.push_back(transmit); }, mode_};
+  FieldRunner runner_{windows_,
+                      state_,
+                      screen_,
+                      working_,
+                      editors_,
+                      signalling_,
+                      [this](bool transmit) { frequencies_.push_back(transmit); },
+                      mode_};
 };
 
 // What some fields do after their editor, as the table asks: field 47 marks

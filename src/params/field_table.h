@@ -56,9 +56,9 @@ struct FieldDescription {
   std::array<BitField, 2> also{};  // what else every entry in the field writes
   int min = 0;
   int max = 0;
-  double scale = 1;   // the scale of Scaled, the step of Bits, the scale of Tenths
-  int message = 0;    // the items of a choice
-  int width = 0;      // the item width of a choice
+  double scale = 1;  // the scale of Scaled, the step of Bits, the scale of Tenths
+  int message = 0;   // the items of a choice
+  int width = 0;     // the item width of a choice
   std::string_view unit;
   bool transmit = false;  // frequency and tone code fields: transmit rather than receive
   AfterEditor after = AfterEditor::kNothing;

@@ -67,12 +67,9 @@ bool InFieldRange(const FieldDescription& d, int value, const FieldContext& cont
   switch (d.kind) {
     case FieldKind::kBits:
     case FieldKind::kScaled:
-    case FieldKind::kTenths:
-      return value >= d.min && value <= d.max;
-    case FieldKind::kChannelGroup:
-      return value + 1 >= d.min && value < context.group_count;
-    case FieldKind::kPowerOnChannel:
-      return (value & PowerOnChannelCodec::kSave) != 0 || value < context.channel_count;
+    case FieldKind::kTenths: return value >= d.min && value <= d.max;
+    case FieldKind::kChannelGroup: return value + 1 >= d.min && value < context.group_count;
+    case FieldKind::kPowerOnChannel: return (value & PowerOnChannelCodec::kSave) != 0 || value < context.channel_count;
     case FieldKind::kChoicePair:
       // Six repeat counts: a 6 or 7 would show as an item of the repeat flag that is not set.
       if ((value & (ChoicePairCodec::kRepeat - 1)) >= ChoicePairCodec::kItemsWithoutRepeat) return false;
@@ -89,14 +86,12 @@ bool InFieldRange(const FieldDescription& d, int value, const FieldContext& cont
     }
     case FieldKind::kGroupTone:
       return value == 0 || (value >= kLowestGroupToneDivider && value <= kHighestGroupToneDivider);
-    case FieldKind::kToneCode:
-      return ClassifyToneCode(static_cast<uint16_t>(value)) != ToneKind::kInvalid;
+    case FieldKind::kToneCode: return ClassifyToneCode(static_cast<uint16_t>(value)) != ToneKind::kInvalid;
     case FieldKind::kDate:
     case FieldKind::kWordNumber:
     case FieldKind::kSelcall:
     case FieldKind::kDisplayDigits:
-    case FieldKind::kFrequency:
-      break;
+    case FieldKind::kFrequency: break;
   }
   return true;
 }

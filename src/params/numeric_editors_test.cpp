@@ -15,8 +15,12 @@ using NumericEditorTest = testing::EditorTest;
 // One field of the parameter screen as an editor call on a byte.
 using Field = std::function<void(ParameterEditors&, int col, uint8_t& byte)>;
 
-const Field kField18 = [](ParameterEditors& e, int col, uint8_t& b) { e.ScaledByteEditor(col, 0, 2, 255, 10, b, "ms"); };
-const Field kField19 = [](ParameterEditors& e, int col, uint8_t& b) { e.ScaledByteEditor(col, 0, 0, 200, 50, b, "ms"); };
+const Field kField18 = [](ParameterEditors& e, int col, uint8_t& b) {
+  e.ScaledByteEditor(col, 0, 2, 255, 10, b, "ms");
+};
+const Field kField19 = [](ParameterEditors& e, int col, uint8_t& b) {
+  e.ScaledByteEditor(col, 0, 0, 200, 50, b, "ms");
+};
 const Field kField11 = [](ParameterEditors& e, int col, uint8_t& b) {
   e.BitFieldEditor(col, 0, 0, 25, 10, 0x1F, 0, b, "sec");
 };
@@ -26,7 +30,9 @@ const Field kField17 = [](ParameterEditors& e, int col, uint8_t& b) {
 const Field kField38 = [](ParameterEditors& e, int col, uint8_t& b) {
   e.BitFieldEditor(col, 0, 1, 15, 2, 0xF0, 4, b, " sec");
 };
-const Field kField28 = [](ParameterEditors& e, int col, uint8_t& b) { e.BitFieldEditor(col, 0, 0, 15, 1, 0xF0, 4, b, {}); };
+const Field kField28 = [](ParameterEditors& e, int col, uint8_t& b) {
+  e.BitFieldEditor(col, 0, 0, 15, 1, 0xF0, 4, b, {});
+};
 const Field kField45 = [](ParameterEditors& e, int col, uint8_t& b) {
   e.TenthsEditor(col, 0, 0, 10, 0x0F, 0, 0.1, b, "sec");
 };
@@ -156,7 +162,9 @@ TEST_F(NumericEditorTest, TenthsWriteNoUnitColumnInTemplateMode) {
   Type({key::kEnter});
   editors_.TenthsEditor(kCol, 0, 0, 10, 0x0F, 0, 0.1, byte, "sec");
   ASSERT_EQ(frames_.size(), 1u);
-  EXPECT_EQ(frames_[0], "\xAF" "0.5        ");
+  EXPECT_EQ(frames_[0],
+            "\xAF"
+            "0.5        ");
   EXPECT_EQ(byte, 0x05);
 }
 

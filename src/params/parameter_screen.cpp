@@ -19,9 +19,8 @@ int Wrap(int field) {
 
 }  // namespace
 
-ParameterScreen::ParameterScreen(WindowManager& windows, StatusLine& status, MessageStore& messages,
-                                 EditState& edit, ParameterScreenState& state,
-                                 const std::array<Window*, kPageCount>& pages, Hooks hooks)
+ParameterScreen::ParameterScreen(WindowManager& windows, StatusLine& status, MessageStore& messages, EditState& edit,
+                                 ParameterScreenState& state, const std::array<Window*, kPageCount>& pages, Hooks hooks)
     : windows_(windows),
       status_(status),
       messages_(messages),

@@ -13,7 +13,6 @@ namespace {
 
 using testing::MessageFileFixture;
 
-
 class ParameterScreenTest : public ::testing::Test {
  protected:
   ParameterScreenTest() {
@@ -38,7 +37,12 @@ class ParameterScreenTest : public ::testing::Test {
   ParameterScreenState state_;
   std::array<Window*, kPageCount> pages_ = testing::MakePageWindows(windows_);
   std::vector<int> edited_;
-  ParameterScreen screen_{windows_, status_, messages_.Store(), edit_, state_, pages_,
+  ParameterScreen screen_{windows_,
+                          status_,
+                          messages_.Store(),
+                          edit_,
+                          state_,
+                          pages_,
                           {[this](int field) { edited_.push_back(field); }, [] {}, [] {}, [] {}, [] {}}};
 };
 
@@ -51,8 +55,8 @@ TEST_F(ParameterScreenTest, StepsWrapAroundAndSkipFieldsTheModelDoesNotOffer) {
   EXPECT_EQ(From(5, -1), 3);
   EXPECT_EQ(From(5, 1), 8);
   edit_.Model = 0;
-  EXPECT_EQ(From(62, 1), 64);  // 63 is not offered by model 0
-  EXPECT_EQ(From(10, -1 - 10), 88);  // End
+  EXPECT_EQ(From(62, 1), 64);                // 63 is not offered by model 0
+  EXPECT_EQ(From(10, -1 - 10), 88);          // End
   EXPECT_EQ(From(10, kFieldCount - 10), 1);  // Home
 }
 
@@ -101,7 +105,12 @@ TEST_F(ParameterScreenTest, PagesRememberTheirLastField) {
 TEST_F(ParameterScreenTest, ADisplayPassDrawsEveryFieldThenEditingResumes) {
   state_.ExitRequest = 0;
   int turns = 0;
-  ParameterScreen screen{windows_, status_, messages_.Store(), edit_, state_, pages_,
+  ParameterScreen screen{windows_,
+                         status_,
+                         messages_.Store(),
+                         edit_,
+                         state_,
+                         pages_,
                          {[this](int field) { edited_.push_back(field); },
                           [&] {
                             if (++turns == 2) state_.ExitRequest = 2;

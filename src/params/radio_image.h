@@ -18,7 +18,7 @@ inline constexpr size_t kChecksumSize = 2;
 inline constexpr int kMinChannels = 1;
 inline constexpr int kMaxChannels = 255;  // NC is one byte
 inline constexpr int kMinGroups = 1;
-inline constexpr size_t kMaxGroups = 16;       // a channel names its group by a 4-bit index
+inline constexpr size_t kMaxGroups = 16;           // a channel names its group by a 4-bit index
 inline constexpr size_t kProgramSizeLimit = 2000;  // T must stay below this to program a radio
 // The message about an image too large to program.
 inline constexpr int kImageTooLargeMessage = 145;

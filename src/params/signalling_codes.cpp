@@ -14,10 +14,10 @@ constexpr double kHighestTypedTone = 300.0;  // hertz; an entry from here on is 
 
 }  // namespace
 
-const std::array<int16_t, kStandardTones + 2> CtcssTable{
-    -1,   2503, 2418, 2336, 2257, 2181, 2107, 2035, 1928, 1862, 1799, 1738, 1679, 1622,
-    1567, 1514, 1462, 1413, 1365, 1318, 1273, 1230, 1188, 1148, 1109, 1072, 1035, 1000,
-    974,  948,  915,  885,  854,  825,  797,  770,  744,  719,  670,  -1};
+const std::array<int16_t, kStandardTones + 2> CtcssTable{-1,   2503, 2418, 2336, 2257, 2181, 2107, 2035, 1928, 1862,
+                                                         1799, 1738, 1679, 1622, 1567, 1514, 1462, 1413, 1365, 1318,
+                                                         1273, 1230, 1188, 1148, 1109, 1072, 1035, 1000, 974,  948,
+                                                         915,  885,  854,  825,  797,  770,  744,  719,  670,  -1};
 
 const std::array<std::string_view, kStandardTones + 1> ToneLetters{
     "",   "",   "",   "",   "",   "",   "",   "M1", "7A", "7Z", "6B", "6A", "6Z",
@@ -25,12 +25,12 @@ const std::array<std::string_view, kStandardTones + 1> ToneLetters{
     "1A", "1Z", "",   "ZA", "ZZ", "YB", "YA", "YZ", "SP", "XB", "UA", "XA", "XZ"};
 
 const std::array<std::string_view, kDcsCodes + 1> DcsTable{
-    "",    "023", "025", "026", "031", "032", "043", "047", "051", "054", "065", "071", "072", "073", "074",
-    "114", "115", "116", "125", "131", "132", "134", "143", "152", "155", "156", "162", "165", "172",
-    "174", "205", "223", "226", "243", "244", "245", "251", "261", "263", "265", "271", "306", "311",
-    "315", "331", "343", "346", "351", "364", "365", "371", "411", "412", "413", "423", "431", "432",
-    "445", "464", "465", "466", "503", "506", "516", "532", "546", "565", "606", "612", "624", "627",
-    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
+    "",    "023", "025", "026", "031", "032", "043", "047", "051", "054", "065", "071", "072", "073",
+    "074", "114", "115", "116", "125", "131", "132", "134", "143", "152", "155", "156", "162", "165",
+    "172", "174", "205", "223", "226", "243", "244", "245", "251", "261", "263", "265", "271", "306",
+    "311", "315", "331", "343", "346", "351", "364", "365", "371", "411", "412", "413", "423", "431",
+    "432", "445", "464", "465", "466", "503", "506", "516", "532", "546", "565", "606", "612", "624",
+    "627", "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
 
 uint8_t SelcallDigit(char c) {
   const size_t at = kSelcallDigits.find(c);
@@ -54,9 +54,7 @@ int ReadSelcall(std::string_view entry) {
   return address;
 }
 
-std::string FormatDisplayDigits(uint8_t byte) {
-  return {kSelcallDigits[byte >> 4], kSelcallDigits[byte & 0x0F]};
-}
+std::string FormatDisplayDigits(uint8_t byte) { return {kSelcallDigits[byte >> 4], kSelcallDigits[byte & 0x0F]}; }
 
 uint8_t ReadDisplayDigits(std::string_view entry) {
   if (entry.empty()) return 0;
@@ -91,17 +89,12 @@ int SnapToStandardTone(int tenths) {
 
 std::string FormatToneCode(uint16_t code) {
   switch (ClassifyToneCode(code)) {
-    case ToneKind::kDcs:
-      return "DCS " + std::string(DcsTable[code]);
-    case ToneKind::kNonStandard1:
-      return std::string(kNonStandard1Text);
-    case ToneKind::kNonStandard2:
-      return std::string(kNonStandard2Text);
-    case ToneKind::kCtcss:
-      return ToneNotation(SnapToStandardTone(DividerTone(code)));
+    case ToneKind::kDcs: return "DCS " + std::string(DcsTable[code]);
+    case ToneKind::kNonStandard1: return std::string(kNonStandard1Text);
+    case ToneKind::kNonStandard2: return std::string(kNonStandard2Text);
+    case ToneKind::kCtcss: return ToneNotation(SnapToStandardTone(DividerTone(code)));
     case ToneKind::kOff:
-    case ToneKind::kInvalid:
-      break;
+    case ToneKind::kInvalid: break;
   }
   return "OFF  ";
 }

@@ -98,10 +98,18 @@ TEST(ToneCodeTest, KindsByValue) {
     ToneKind kind;
   };
   const Case cases[] = {
-      {0, ToneKind::kOff},          {1, ToneKind::kDcs},           {83, ToneKind::kDcs},
-      {84, ToneKind::kInvalid},     {101, ToneKind::kNonStandard1}, {102, ToneKind::kNonStandard2},
-      {103, ToneKind::kInvalid},    {249, ToneKind::kInvalid},     {250, ToneKind::kCtcss},
-      {1000, ToneKind::kCtcss},     {1001, ToneKind::kInvalid},    {4095, ToneKind::kInvalid},
+      {0, ToneKind::kOff},
+      {1, ToneKind::kDcs},
+      {83, ToneKind::kDcs},
+      {84, ToneKind::kInvalid},
+      {101, ToneKind::kNonStandard1},
+      {102, ToneKind::kNonStandard2},
+      {103, ToneKind::kInvalid},
+      {249, ToneKind::kInvalid},
+      {250, ToneKind::kCtcss},
+      {1000, ToneKind::kCtcss},
+      {1001, ToneKind::kInvalid},
+      {4095, ToneKind::kInvalid},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyToneCode(c.code), c.kind) << c.code;
 }
@@ -112,12 +120,23 @@ TEST(ToneCodeTest, CodesAsTheyAreShown) {
     const char* shown;
   };
   const Case cases[] = {
-      {940, " 67.0"},   {252, "250.3"},   {0, "OFF  "},     {101, "No.std1"}, {102, "No.std2"},
-      {5, "DCS 032"},   {1, "DCS 023"},   {83, "DCS 754"},  {512, "123.0"},   {2000, "OFF  "},
+      {940, " 67.0"},
+      {252, "250.3"},
+      {0, "OFF  "},
+      {101, "No.std1"},
+      {102, "No.std2"},
+      {5, "DCS 032"},
+      {1, "DCS 023"},
+      {83, "DCS 754"},
+      {512, "123.0"},
+      {2000, "OFF  "},
       // Above the highest standard tone the tone is shown as it is.
-      {250, "252.0"},   {251, "251.0"},
+      {250, "252.0"},
+      {251, "251.0"},
       // Between two standard tones the nearer one is shown.
-      {939, " 67.0"},   {1000, " 67.0"},  {600, "103.5"},
+      {939, " 67.0"},
+      {1000, " 67.0"},
+      {600, "103.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatToneCode(c.code), c.shown) << c.code;
 }
@@ -150,20 +169,45 @@ TEST(ToneCodeTest, EntriesAndTheCodesTheyStore) {
   };
   const Case cases[] = {
       // Standard tones by name or in hertz.
-      {"XZ", true, 940},     {"67", true, 940},     {"67.0", true, 940},  {"123.0", true, 512},
-      {"123", true, 512},    {"250.3", true, 252},  {"M1", true, 310},    {"97.4", true, 647},
-      {"100", true, 630},    {"1Z", true, 630},
+      {"XZ", true, 940},
+      {"67", true, 940},
+      {"67.0", true, 940},
+      {"123.0", true, 512},
+      {"123", true, 512},
+      {"250.3", true, 252},
+      {"M1", true, 310},
+      {"97.4", true, 647},
+      {"100", true, 630},
+      {"1Z", true, 630},
       // Other numbers are refused, from 300 Hz on as well.
-      {"124", false, 0},     {"300", false, 0},     {"5", false, 0},      {"0", false, 0},
+      {"124", false, 0},
+      {"300", false, 0},
+      {"5", false, 0},
+      {"0", false, 0},
       {"1E2", false, 0},
       // DCS codes need the D.
-      {"D754", true, 83},    {"D23", true, 1},      {"D023", true, 1},    {"DCS 023", true, 1},
-      {"023", false, 0},     {"D", false, 0},       {"D9", false, 0},     {"DCS023", false, 0},
+      {"D754", true, 83},
+      {"D23", true, 1},
+      {"D023", true, 1},
+      {"DCS 023", true, 1},
+      {"023", false, 0},
+      {"D", false, 0},
+      {"D9", false, 0},
+      {"DCS023", false, 0},
       // Off, and the two non-standard codes.
-      {"O", true, 0},        {"", true, 0},         {"OFF", true, 0},     {"ON", true, 0},
-      {"1", true, 101},      {"2", true, 102},      {"3", false, 0},      {"QQ", false, 0},
+      {"O", true, 0},
+      {"", true, 0},
+      {"OFF", true, 0},
+      {"ON", true, 0},
+      {"1", true, 101},
+      {"2", true, 102},
+      {"3", false, 0},
+      {"QQ", false, 0},
       // Every code as it is shown, blanks around it included.
-      {" 67.0", true, 940},  {"OFF  ", true, 0},    {"NO.STD1", true, 101}, {"No.std2", true, 102},
+      {" 67.0", true, 940},
+      {"OFF  ", true, 0},
+      {"NO.STD1", true, 101},
+      {"No.std2", true, 102},
       {"NO.STD", false, 0},
   };
   for (const Case& c : cases) {

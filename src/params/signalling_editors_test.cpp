@@ -107,16 +107,11 @@ TEST_F(SignallingEditorTest, ToneCodeEntries) {
     const char* shown;
   };
   const Case cases[] = {
-      {Keys("123.0"), true, 512, 1, "123.0  "},
-      {Keys("123"), true, 512, 1, "123.0  "},
-      {Keys("xz"), false, 940, 940, " 67.0  "},
-      {Keys("d754"), true, 83, 1, "DCS 754"},
-      {Keys("D23"), false, 940, 1, "DCS 023"},
-      {Keys("o"), false, 940, 0, "OFF    "},
-      {Keys("\b\b\b\b\b\b\b"), true, 0, 1, "OFF    "},
-      {Keys("1"), true, 101, 1, "No.std1"},
-      {Keys("2"), false, 940, 102, "No.std2"},
-      {Keys("no.std2"), false, 940, 102, "No.std2"},
+      {Keys("123.0"), true, 512, 1, "123.0  "},         {Keys("123"), true, 512, 1, "123.0  "},
+      {Keys("xz"), false, 940, 940, " 67.0  "},         {Keys("d754"), true, 83, 1, "DCS 754"},
+      {Keys("D23"), false, 940, 1, "DCS 023"},          {Keys("o"), false, 940, 0, "OFF    "},
+      {Keys("\b\b\b\b\b\b\b"), true, 0, 1, "OFF    "},  {Keys("1"), true, 101, 1, "No.std1"},
+      {Keys("2"), false, 940, 102, "No.std2"},          {Keys("no.std2"), false, 940, 102, "No.std2"},
       {Keys("67", key::kEsc), true, 940, 1, " 67.0  "},
   };
   for (const Case& c : cases) {

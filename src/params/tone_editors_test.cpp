@@ -123,14 +123,10 @@ TEST_F(ToneEditorTest, GroupTonesAreTypedInHertzAndOutOfRangeEntriesKeepTheOldTo
   };
   // The stored divider 1001 shows as 503 Hz, which would read back as 1002.
   const Case cases[] = {
-      {"1000 Hz", Keys("1000"), 504, "1000 Hz  "},
-      {"the lowest tone", Keys("300"), 1680, "300 Hz   "},
-      {"the highest tone", Keys("3000"), 168, "3000 Hz  "},
-      {"below the range", Keys("250"), 1001, "503 Hz   "},
-      {"above the range", Keys("3001"), 1001, "503 Hz   "},
-      {"nothing", Keys("\b\b\b"), 1001, "503 Hz   "},
-      {"left as it was", {key::kDown}, 1001, "503 Hz   "},
-      {"Esc", Keys("1000", key::kEsc), 1001, "503 Hz   "},
+      {"1000 Hz", Keys("1000"), 504, "1000 Hz  "},          {"the lowest tone", Keys("300"), 1680, "300 Hz   "},
+      {"the highest tone", Keys("3000"), 168, "3000 Hz  "}, {"below the range", Keys("250"), 1001, "503 Hz   "},
+      {"above the range", Keys("3001"), 1001, "503 Hz   "}, {"nothing", Keys("\b\b\b"), 1001, "503 Hz   "},
+      {"left as it was", {key::kDown}, 1001, "503 Hz   "},  {"Esc", Keys("1000", key::kEsc), 1001, "503 Hz   "},
   };
   for (const Case& c : cases) {
     GroupRecord& g = working_.WorkingGroup;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "forms/choice_input.h"
 #include "params/field_codecs.h"
 #include "params/nearest.h"
 #include "params/signalling_codes.h"
 #include "platform/date_time.h"
 #include "platform/files/dos_path.h"
-#include "forms/choice_input.h"
 #include "platform/num_str.h"
 
 namespace pelkova {
@@ -128,8 +128,7 @@ Parsed PowerOnChannelCodec::Parse(std::string_view text) const {
   return {Limit(EnteredNumber(text), 1, std::max(channel_count, 1)) - 1};
 }
 
-ChoicePairCodec::ChoicePairCodec(std::string_view message_text, int width)
-    : items_(message_text, width, kLastIndex) {}
+ChoicePairCodec::ChoicePairCodec(std::string_view message_text, int width) : items_(message_text, width, kLastIndex) {}
 
 int ChoicePairCodec::ItemOf(int value) {
   return (value & (kRepeat - 1)) + ((value & kRepeat) != 0 ? kItemsWithoutRepeat : 0);

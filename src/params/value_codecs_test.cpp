@@ -213,26 +213,47 @@ TEST(FieldValuesTest, AValueIsInRangeWhenTheEditorCouldHaveEnteredIt) {
     bool in_range;
   };
   const Case cases[] = {
-      {11, {}, 25, true},   {11, {}, 26, false},  // steps in bits, at most 25
-      {18, {}, 2, true},    {18, {}, 1, false},   // a byte of steps, at least 2
-      {46, {}, 1, true},    {46, {}, 0, false},   // tenths, at least 0.1 s
-      {4, {{}, 5}, 4, true}, {4, {{}, 5}, 5, false}, {4, {{}, 5}, 7 | kSave, true},  // Save is any channel
-      {87, {{}, 1, 4}, 3, true}, {87, {{}, 1, 4}, 4, false},
-      {70, {kDecodeModes}, 3, true}, {70, {kDecodeModes}, 4, false},  // a blank item
-      {70, {}, 0, false},                                             // no items at all
-      {77, {kRepeats}, 5 | kRepeat, true}, {77, {kRepeats}, 6, false}, {77, {kRepeats}, 6 | kRepeat, false},
-      {34, {}, 0x9999, true}, {34, {}, 0x999A, false},
-      {36, {}, 251, true},  {36, {}, 250, false}, {36, {}, 0x0FFF, true},  // 250.0 Hz down to 15.4 Hz
-      {56, {}, 168, true},  {56, {}, 167, false}, {56, {}, 1680, true}, {56, {}, 1681, false},
-      {56, {}, 0, true},                          // the lowest tone
-      {83, {}, kToneOff, true}, {83, {}, 83, true}, {83, {}, 84, false}, {83, {}, kNonStandard2, true},
-      {83, {}, kHighestToneDivider, true}, {83, {}, kHighestToneDivider + 1, false},
-      {0, {}, 0xFFFF, true}, {2, {}, 0xFFFF, true}, {65, {}, 0x1FFFF, true}, {86, {}, 0xFF, true},
+      {11, {}, 25, true},
+      {11, {}, 26, false},  // steps in bits, at most 25
+      {18, {}, 2, true},
+      {18, {}, 1, false},  // a byte of steps, at least 2
+      {46, {}, 1, true},
+      {46, {}, 0, false},  // tenths, at least 0.1 s
+      {4, {{}, 5}, 4, true},
+      {4, {{}, 5}, 5, false},
+      {4, {{}, 5}, 7 | kSave, true},  // Save is any channel
+      {87, {{}, 1, 4}, 3, true},
+      {87, {{}, 1, 4}, 4, false},
+      {70, {kDecodeModes}, 3, true},
+      {70, {kDecodeModes}, 4, false},  // a blank item
+      {70, {}, 0, false},              // no items at all
+      {77, {kRepeats}, 5 | kRepeat, true},
+      {77, {kRepeats}, 6, false},
+      {77, {kRepeats}, 6 | kRepeat, false},
+      {34, {}, 0x9999, true},
+      {34, {}, 0x999A, false},
+      {36, {}, 251, true},
+      {36, {}, 250, false},
+      {36, {}, 0x0FFF, true},  // 250.0 Hz down to 15.4 Hz
+      {56, {}, 168, true},
+      {56, {}, 167, false},
+      {56, {}, 1680, true},
+      {56, {}, 1681, false},
+      {56, {}, 0, true},  // the lowest tone
+      {83, {}, kToneOff, true},
+      {83, {}, 83, true},
+      {83, {}, 84, false},
+      {83, {}, kNonStandard2, true},
+      {83, {}, kHighestToneDivider, true},
+      {83, {}, kHighestToneDivider + 1, false},
+      {0, {}, 0xFFFF, true},
+      {2, {}, 0xFFFF, true},
+      {65, {}, 0x1FFFF, true},
+      {86, {}, 0xFF, true},
       {78, {}, 0xFFE, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(InFieldRange(FieldAt(c.field), c.value, c.context), c.in_range)
-        << FieldAt(c.field).key << " " << c.value;
+    EXPECT_EQ(InFieldRange(FieldAt(c.field), c.value, c.context), c.in_range) << FieldAt(c.field).key << " " << c.value;
   }
 }
 

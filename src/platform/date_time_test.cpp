@@ -77,8 +77,12 @@ TEST(DateTimeTest, AShortDateIsReadBack) {
       {"31-DEC-79", true, {.day = 31, .month = 12, .years = 99}},
       {"00-Feb-99", true, {.day = 0, .month = 2, .years = 19}},
       {"15-Mar-2005", false, {}},  // the long form
-      {"5-Mar-5", false, {}},       {"15-Mrz-5", false, {}}, {"32-Mar-5", false, {}},
-      {"15-Mar-", false, {}},       {"15Mar5", false, {}},   {"", false, {}},
+      {"5-Mar-5", false, {}},
+      {"15-Mrz-5", false, {}},
+      {"32-Mar-5", false, {}},
+      {"15-Mar-", false, {}},
+      {"15Mar5", false, {}},
+      {"", false, {}},
   };
   for (const Case& c : cases) {
     DateTimeRecord date;

@@ -19,7 +19,6 @@
 #include "channels/frequency_plan.h"
 #include "params/signalling_codes.h"
 #include "platform/byte_order.h"
-#include "platform/printer/capture_printer.h"
 #include "platform/clock.h"
 #include "platform/files/dos_files.h"
 #include "platform/printer/capture_printer.h"
@@ -235,8 +234,9 @@ TEST_P(ChannelReportGoldenTest, TheReportTextIsWhatIsPrinted) {
   const RadioImage image = FixtureImage();
   FrequencyPlan plan;
   plan.FollowImage(image.Bytes());
-  EXPECT_TRUE(MatchesGolden(ChannelReportText({image, plan, messages_, kToday, "2.01"}, Settings(GetParam().page_length)),
-                            GetParam().golden));
+  EXPECT_TRUE(
+      MatchesGolden(ChannelReportText({image, plan, messages_, kToday, "2.01"}, Settings(GetParam().page_length)),
+                    GetParam().golden));
 }
 
 // A page length below 20 prints as 60.

@@ -17,8 +17,8 @@ namespace pelkova {
 
 // How an entry prints its field's value.
 enum class ReportStyle : uint8_t {
-  kAsShown,     // as the screen shows it
-  kCallRepeats, // the number and, with the repeat flag, " /R", whatever the choice items say
+  kAsShown,      // as the screen shows it
+  kCallRepeats,  // the number and, with the repeat flag, " /R", whatever the choice items say
 };
 
 struct ReportEntry {

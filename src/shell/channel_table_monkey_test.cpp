@@ -22,15 +22,37 @@ constexpr KeyCode kDel = key::kExtended + 0x53;
 
 // Keys for each state the program may wait in. Outside the table and
 // template mode no key that saves, loads, prints, talks to a radio or quits.
-constexpr KeyCode kEditingKeys[] = {'0', '1', '4', '6', '9', '.', ' ', 'y', 'n', key::kEnter, key::kBackspace,
-                                    key::kUp, key::kDown, key::kDown, key::kLeft, key::kRight, key::kPgUp,
-                                    key::kPgDn, key::kPgDn, key::kHome, key::kEnd, key::kF4, key::kF7, key::kF7,
-                                    key::kF9, key::kTab};
-constexpr KeyCode kTableKeys[] = {key::kUp,   key::kDown, key::kDown, key::kPgUp, key::kPgDn, key::kHome,
-                                  key::kEnd,  kIns,       kIns,       kIns,       kDel,       kDel,
-                                  key::kF8,   key::kEsc,  key::kEnter, key::kF7,  'x',        key::kF5};
-constexpr KeyCode kTemplateKeys[] = {key::kDown, key::kUp,  key::kPgDn, key::kF6, key::kF6, key::kF4,
-                                     key::kF5,   key::kF5,  key::kF9,   key::kEsc, key::kF7, ' '};
+constexpr KeyCode kEditingKeys[] = {'0',
+                                    '1',
+                                    '4',
+                                    '6',
+                                    '9',
+                                    '.',
+                                    ' ',
+                                    'y',
+                                    'n',
+                                    key::kEnter,
+                                    key::kBackspace,
+                                    key::kUp,
+                                    key::kDown,
+                                    key::kDown,
+                                    key::kLeft,
+                                    key::kRight,
+                                    key::kPgUp,
+                                    key::kPgDn,
+                                    key::kPgDn,
+                                    key::kHome,
+                                    key::kEnd,
+                                    key::kF4,
+                                    key::kF7,
+                                    key::kF7,
+                                    key::kF9,
+                                    key::kTab};
+constexpr KeyCode kTableKeys[] = {key::kUp,  key::kDown, key::kDown,  key::kPgUp, key::kPgDn, key::kHome,
+                                  key::kEnd, kIns,       kIns,        kIns,       kDel,       kDel,
+                                  key::kF8,  key::kEsc,  key::kEnter, key::kF7,   'x',        key::kF5};
+constexpr KeyCode kTemplateKeys[] = {key::kDown, key::kUp, key::kPgDn, key::kF6,  key::kF6, key::kF4,
+                                     key::kF5,   key::kF5, key::kF9,   key::kEsc, key::kF7, ' '};
 
 struct Extremes {
   int most_channels = 0;

@@ -43,16 +43,11 @@ std::string_view PrinterDeviceName(uint8_t choice) {
 
 int ConfigSaveErrorMessage(int result) {
   switch (result) {
-    case kDosAccessDenied:
-      return kAccessDeniedMessage;
-    case kDosReadOnlyFileSystem:
-      return kWriteProtectedMessage;
-    case kDosInvalidUnit:
-      return kInvalidUnitMessage;
-    case kDosDeviceNotReady:
-      return kNotReadyMessage;
-    default:
-      return kOtherErrorMessage;
+    case kDosAccessDenied: return kAccessDeniedMessage;
+    case kDosReadOnlyFileSystem: return kWriteProtectedMessage;
+    case kDosInvalidUnit: return kInvalidUnitMessage;
+    case kDosDeviceNotReady: return kNotReadyMessage;
+    default: return kOtherErrorMessage;
   }
 }
 

@@ -64,8 +64,8 @@ TEST_F(ConfigScreenTest, AllNineValuesAreShownAndEditingStartsAtTheFirst) {
 TEST_F(ConfigScreenTest, EditedValuesAreStoredAndTheKeysWalkTheFields) {
   edit_.FieldChanged = true;  // left by the parameter screen
   std::vector<KeyCode> keys = Keys("99999", {key::kDown});
-  const std::vector<KeyCode> more = Keys("Hello there", {key::kDown, key::kRight, key::kRight, key::kEnter,
-                                                         key::kLeft, key::kUp, key::kUp, key::kUp, key::kUp});
+  const std::vector<KeyCode> more = Keys("Hello there", {key::kDown, key::kRight, key::kRight, key::kEnter, key::kLeft,
+                                                         key::kUp, key::kUp, key::kUp, key::kUp});
   keys.insert(keys.end(), more.begin(), more.end());
   const std::vector<KeyCode> last = Keys("72", {key::kUp});
   keys.insert(keys.end(), last.begin(), last.end());

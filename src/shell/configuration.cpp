@@ -66,7 +66,9 @@ void Configuration::StoreDataFileMask(std::string_view mask) {
 }
 
 ReportSettings ReportSettingsOf(const ConfigRecord& record) {
-  auto text = [&record](size_t i) { return ConfigString(record, config::kReportText.at(i), config::kReportTextLength); };
+  auto text = [&record](size_t i) {
+    return ConfigString(record, config::kReportText.at(i), config::kReportTextLength);
+  };
   return {text(0), text(1), text(2), text(3), ConfigNumber(record, config::kPageLength)};
 }
 

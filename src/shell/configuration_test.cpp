@@ -38,8 +38,8 @@ class ConfigurationTest : public testing::FilesTest {
 };
 
 TEST_F(ConfigurationTest, AFileOfAnyLengthGivesTheBytesItHasAndZerosAfterThem) {
-  for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{127}, size_t{128}, size_t{383}, size_t{384},
-                      size_t{385}, size_t{4096}, size_t{10} << 20}) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{5}, size_t{127}, size_t{128}, size_t{383}, size_t{384}, size_t{385},
+                      size_t{4096}, size_t{10} << 20}) {
     SCOPED_TRACE(size);
     const std::vector<uint8_t> bytes = RandomBytes(size);
     work_.WriteFile("PELKOVA.CFG", bytes);
@@ -150,12 +150,9 @@ TEST_F(ConfigurationTest, AnyOtherKeyTriesAgainUntilTheSaveWorks) {
 TEST_F(ConfigurationTest, ADiskFailureAtAnyStepOfTheSaveKeepsTheOldFileAndTellsWhy) {
   const auto message = [](int error) {
     switch (error) {
-      case EIO:
-        return "CFG: not ready. A abandons.";
-      case EROFS:
-        return "CFG: write-protected. A abandons.";
-      case EACCES:
-        return "CFG: access denied. A abandons.";
+      case EIO: return "CFG: not ready. A abandons.";
+      case EROFS: return "CFG: write-protected. A abandons.";
+      case EACCES: return "CFG: access denied. A abandons.";
       default:  // ENOSPC, EFBIG: the disk is full
         return "CFG: disk error. A abandons.";
     }

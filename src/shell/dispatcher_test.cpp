@@ -66,9 +66,8 @@ TEST_F(DispatcherTest, NavigationKeys) {
     KeyCode key;
     int from, to;
   } cases[] = {
-      {key::kEnter, 10, 11}, {key::kDown, 88, 1}, {key::kUp, 1, 88}, {key::kEnd, 10, 88},
-      {key::kHome, 10, 1},   {key::kHome, 1, 1},  {key::kEnd, 88, 88}, {key::kEnd, 62, 88},
-      {'x', 10, 10},         {key::kF1, 10, 10},
+      {key::kEnter, 10, 11}, {key::kDown, 88, 1}, {key::kUp, 1, 88},   {key::kEnd, 10, 88}, {key::kHome, 10, 1},
+      {key::kHome, 1, 1},    {key::kEnd, 88, 88}, {key::kEnd, 62, 88}, {'x', 10, 10},       {key::kF1, 10, 10},
   };
   for (const auto& c : cases) {
     Press(c.key, c.from);
@@ -78,12 +77,12 @@ TEST_F(DispatcherTest, NavigationKeys) {
 }
 
 TEST_F(DispatcherTest, FunctionKeysStartTheirOperationsByMode) {
-  for (KeyCode k : {key::kF2, key::kF3, key::kF4, key::kF5, key::kF6, key::kF7, key::kF8, key::kF9, key::kF10,
-                    key::kAltW}) {
+  for (KeyCode k :
+       {key::kF2, key::kF3, key::kF4, key::kF5, key::kF6, key::kF7, key::kF8, key::kF9, key::kF10, key::kAltW}) {
     Press(k);
   }
-  EXPECT_EQ(ran_, (std::vector<std::string>{"save", "load", "reset", "program", "read", "table", "print",
-                                            "template", "config", "save_config"}));
+  EXPECT_EQ(ran_, (std::vector<std::string>{"save", "load", "reset", "program", "read", "table", "print", "template",
+                                            "config", "save_config"}));
   ran_.clear();
   edit_.TemplateMode = true;
   for (KeyCode k : {key::kF2, key::kF3, key::kF4, key::kF5, key::kF6, key::kF7, key::kF8, key::kF9, key::kF10,

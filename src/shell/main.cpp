@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
   const pelkova::SystemClock clock;
   if (!pelkova::StartsFullScreen(arguments)) {
     pelkova::DeviceSerialPorts serial_ports;
-    return pelkova::RunCommandLine(arguments, {files, clock, [](const char* name) { return std::getenv(name); },
-                                               pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr,
-                                               serial_ports, std::cin, isatty(STDIN_FILENO) == 1,
-                                               isatty(STDERR_FILENO) == 1});
+    return pelkova::RunCommandLine(
+        arguments, {files, clock, [](const char* name) { return std::getenv(name); },
+                    pelkova::ProgramPath(argc > 0 ? argv[0] : ""), std::cout, std::cerr, serial_ports, std::cin,
+                    isatty(STDIN_FILENO) == 1, isatty(STDERR_FILENO) == 1});
   }
 
   bool started = false;

@@ -33,9 +33,8 @@ Program::Program(const Host& host, std::string program_path, std::vector<std::st
       top_line_(console_.Video(), windows_, clock_),
       help_(windows_, messages_, status_, edit_),
       keys_(console_, status_, help_, edit_, {[this] { IdleStep(); }, [this] { WaitForWork(); }}),
-      printer_devices_([this](std::string_view name) {
-        return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath("."));
-      }),
+      printer_devices_(
+          [this](std::string_view name) { return OpenPrinterDevice(name, getenv_, clock_, files_.HostPath(".")); }),
       configuration_(files_, messages_, edit_, printer_, printer_devices_, names_),
       serial_(serial_ports_, clock_, SerialDevicePathsFromEnvironment(getenv_),
               {[this] { IdleStep(); }, [this](const WaitRequest& request) { WaitForWork(request); }},
@@ -118,10 +117,29 @@ void Program::Run() {
   control_mode_ = ControlMode::kC;
   if (arguments_.size() == 1) control_mode_ = ParseControlOption(arguments_[0]);
   CreateWindows();
-  Workspace workspace({console_, windows_, messages_, status_, keys_, edit_, printer_, program_windows_, image_,
-                       working_, plan_, control_mode_, [this] { IdleStep(); }, [this] { WaitForWork(); },
-                       [this] { top_line_.ShowClock(); }, files_, configuration_, names_, serial_,
-                       top_line_.ClockSlot(), clock_, AccessSettingFromEnvironment(getenv_), backups_});
+  Workspace workspace({console_,
+                       windows_,
+                       messages_,
+                       status_,
+                       keys_,
+                       edit_,
+                       printer_,
+                       program_windows_,
+                       image_,
+                       working_,
+                       plan_,
+                       control_mode_,
+                       [this] { IdleStep(); },
+                       [this] { WaitForWork(); },
+                       [this] { top_line_.ShowClock(); },
+                       files_,
+                       configuration_,
+                       names_,
+                       serial_,
+                       top_line_.ClockSlot(),
+                       clock_,
+                       AccessSettingFromEnvironment(getenv_),
+                       backups_});
   try {
     workspace.RunMainScreen();
   } catch (const HostShutdown&) {

@@ -27,8 +27,8 @@ std::vector<uint8_t> ConfigWithMask(std::string_view mask) {
 class ProgramConfigTest : public ::testing::Test {
  protected:
   ProgramConfigTest() {
-    messages_.Load({{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {108, "Quit? (Y/N)"},
-                    {159, "Discard? (Y/N)"}});
+    messages_.Load(
+        {{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {108, "Quit? (Y/N)"}, {159, "Discard? (Y/N)"}});
   }
   // The program lives in the message file's directory; it runs in work_.
   Program MakeProgram(std::string_view program_name = "PELKOVA.EXE") {
@@ -121,7 +121,7 @@ TEST_F(ProgramConfigTest, F3LoadsAFileAndTheWorkingCopiesFollowIt) {
   RadioImage file_image;
   file_image[header::kChannelCount.offset] = 3;
   file_image[header::kGroupCount.offset] = 1;
-  file_image[header::kModel.offset] = 0x80 | 0x10;  // model 2, plan selector 1
+  file_image[header::kModel.offset] = 0x80 | 0x10;   // model 2, plan selector 1
   file_image[header::kFrequencyBand.offset] = 0x10;  // band 1
   file_image[file_image.ChannelOffset(0) + channel::kDisplayDigits.offset] = 0x42;
   file_image.ComputeChecksum(true);

@@ -50,11 +50,11 @@ constexpr int kWakeUpsPer10000 = 50;
 constexpr int kProgramKeysPercent = 40;
 
 constexpr KeyCode kProgramKeys[] = {
-    key::kF1,  key::kF2,   key::kF3,    key::kF4,   key::kF5,    key::kF6,   key::kF7,  key::kF8,  key::kF9,
-    key::kF10, key::kUp,   key::kDown,  key::kLeft, key::kRight, key::kPgUp, key::kPgDn, key::kHome, key::kEnd,
-    key::kIns, key::kDel,  key::kEnter, key::kEsc,  key::kTab,   key::kBackspace, key::kSpace, key::kAltX,
-    key::kAltW, '0',       '1',         '5',        '9',         '.',        'a',       'X',       'n',
-    'y',
+    key::kF1,    key::kF2,   key::kF3,   key::kF4,   key::kF5,    key::kF6,    key::kF7,   key::kF8,
+    key::kF9,    key::kF10,  key::kUp,   key::kDown, key::kLeft,  key::kRight, key::kPgUp, key::kPgDn,
+    key::kHome,  key::kEnd,  key::kIns,  key::kDel,  key::kEnter, key::kEsc,   key::kTab,  key::kBackspace,
+    key::kSpace, key::kAltX, key::kAltW, '0',        '1',         '5',         '9',        '.',
+    'a',         'X',        'n',        'y',
 };
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 

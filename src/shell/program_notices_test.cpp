@@ -99,8 +99,7 @@ class ProgramNoticesTest : public ::testing::Test {
           console_.PushKeyCode(key::kEsc);
           console_.PushKeyCode('y');
           return true;
-        default:
-          return false;
+        default: return false;
       }
     });
     program.Run();
@@ -132,10 +131,11 @@ TEST_F(ProgramNoticesTest, EachSuccessIsToldForAFewSecondsThenTheStatusLineRetur
   const std::string report_file = "LPT1-20261225-133212.PRN";
   const Case cases[] = {
       {"F2", Typed({key::kF2}, "SITE1.DAT", {key::kEnter}), "Saved SITE1.DAT", "main status"},
-      {"F3 of the file just saved", Typed({key::kF3}, "SITE1.DAT", {key::kEnter}), "Loaded SITE1.DAT",
-       "main status"},
+      {"F3 of the file just saved", Typed({key::kF3}, "SITE1.DAT", {key::kEnter}), "Loaded SITE1.DAT", "main status"},
       {"Alt-W", {key::kAltW}, "Configuration saved in PELKOVA.CFG", "main status"},
-      {"Alt-W with the second status line shown", {key::kTab, key::kAltW}, "Configuration saved in PELKOVA.CFG",
+      {"Alt-W with the second status line shown",
+       {key::kTab, key::kAltW},
+       "Configuration saved in PELKOVA.CFG",
        "more status"},
       {"F8", {key::kF8}, std::string("Channel report queued for LPT1 ") + kArrow + " " + report_file, "main status"},
   };
@@ -160,8 +160,8 @@ TEST_F(ProgramNoticesTest, AFailureShowsItsBoxAndNoNotice) {
     rlim_t file_size_limit;
   };
   const Case cases[] = {
-      {"F2 into a missing folder", Typed({key::kF2}, "NODIR\\SITE1.DAT", {key::kEnter, key::kSpace}), "Not written:",
-       RLIM_INFINITY},
+      {"F2 into a missing folder", Typed({key::kF2}, "NODIR\\SITE1.DAT", {key::kEnter, key::kSpace}),
+       "Not written:", RLIM_INFINITY},
       {"F3 of no data file", Typed({key::kF3}, "BAD.DAT", {key::kEnter, key::kSpace}), "Not loaded.", RLIM_INFINITY},
       {"Alt-W on a full disk", {key::kAltW, 'a'}, "CFG: disk error.", 100},
   };

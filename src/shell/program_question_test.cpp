@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "messages/help_viewer.h"
+#include "messages/key_reader.h"
 #include "platform/terminal/memory_console.h"
 #include "shell/program.h"
 #include "shell/window_layout.h"
-#include "messages/help_viewer.h"
-#include "messages/key_reader.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/settled_image.h"
@@ -49,8 +49,11 @@ TEST(FitTextsTest, WholeTextsAsFitWithARowLeftToSayHowManyDidNot) {
       {"TheLastRowSaysHowManyMore", {"one", "two", "three", "four"}, 3, {"one", "two"}, 2},
       {"FurtherRowsAreIndented", {kLong}, 3, {"channel 12:", "  frequency outside", "  the band"}, 0},
       // Rows hold what the further rows hold after their indent.
-      {"RowsOfTheWidthLessTheIndent", {"channel 12 frequen", "channel 12 frequenc"}, 3,
-       {"channel 12 frequen", "channel 12", "  frequenc"}, 0},
+      {"RowsOfTheWidthLessTheIndent",
+       {"channel 12 frequen", "channel 12 frequenc"},
+       3,
+       {"channel 12 frequen", "channel 12", "  frequenc"},
+       0},
       {"ATextThatDoesNotFitEndsTheList", {"one", kLong, "three"}, 3, {"one"}, 2},
       {"NoTexts", {}, 3, {}, 0},
   };
@@ -127,9 +130,7 @@ class ProgramQuestionTest : public ::testing::Test {
     std::function<void()> act;
   };
 
-  ProgramQuestionTest() {
-    clock_.Set({.year = 2026, .month = 12, .day = 25, .hour = 13, .minute = 32, .second = 12});
-  }
+  ProgramQuestionTest() { clock_.Set({.year = 2026, .month = 12, .day = 25, .hour = 13, .minute = 32, .second = 12}); }
 
   void SetUp() override {
     ASSERT_TRUE(pty_.Ok());
@@ -191,18 +192,21 @@ class ProgramQuestionTest : public ::testing::Test {
 
   // The steps that quit from the main screen, where nothing is unsaved.
   Step Quit() {
-    return {[] { return true; }, [this] {
+    return {[] { return true; },
+            [this] {
               console_.PushKeyCode(key::kEsc);
               console_.PushKeyCode('y');
             }};
   }
   Step Press(std::vector<KeyCode> keys) {
-    return {[] { return true; }, [this, keys] {
+    return {[] { return true; },
+            [this, keys] {
               for (KeyCode k : keys) console_.PushKeyCode(k);
             }};
   }
   Step PressF3(std::string_view name) {
-    return {[] { return true; }, [this, name = std::string(name)] {
+    return {[] { return true; },
+            [this, name = std::string(name)] {
               console_.PushKeyCode(key::kF3);
               console_.PushText(name);
               console_.PushKeyCode(key::kEnter);

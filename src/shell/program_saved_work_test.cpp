@@ -167,8 +167,7 @@ TEST_F(ProgramSavedWorkTest, ASignalSavesWhatAStoreAndASaveWouldHaveWrittenWhere
   const Case cases[] = {
       {"in the next field", RadioIdEdited(key::kEnter), SIGHUP, RadioIdEdited(key::kEnter)},
       // The turn of the edit has not yet marked the image modified.
-      {"at the question of the key that ended the edit", RadioIdEdited(key::kF4), SIGTERM,
-       RadioIdEdited(key::kEnter)},
+      {"at the question of the key that ended the edit", RadioIdEdited(key::kF4), SIGTERM, RadioIdEdited(key::kEnter)},
       // The table works on the image; the working copies hold its channel.
       {"in the channel table after an insert", RadioIdEdited(key::kEnter, {key::kF7, key::kIns}), SIGINT,
        RadioIdEdited(key::kEnter, {key::kF7, key::kIns, key::kEsc})},

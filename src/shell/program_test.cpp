@@ -44,8 +44,8 @@ TEST(ProgramPathTest, TheRunningExecutableIsNamedByItsRealPath) {
 class ProgramTest : public ::testing::Test {
  protected:
   void LoadTexts() {
-    messages_.Load({{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {62, "General"}, {63, "Timing"},
-                    {66, "Channels"}});
+    messages_.Load(
+        {{10, "Radio Programmer"}, {11, "Message"}, {12, "Help"}, {62, "General"}, {63, "Timing"}, {66, "Channels"}});
   }
   Program MakeProgram(std::vector<std::string> arguments = {}) {
     return Program(Host{console_, clock_, files_, [](const char*) -> const char* { return nullptr; }},
@@ -270,9 +270,8 @@ TEST_F(ProgramTest, AltXAlsoStops) {
 TEST_F(ProgramTest, TheLinkTakesTheAccessPatternTheBackupsAndThePortsFromTheHost) {
   LoadTexts();
   const std::string backups = messages_.Directory().Join("backups");
-  const std::map<std::string, std::string> settings = {{"PELKOVA_ACCESS", "0123456789AB"},
-                                                       {"PELKOVA_COM1", "/nonexistent/radio-cable"},
-                                                       {"PELKOVA_BACKUPS", backups}};
+  const std::map<std::string, std::string> settings = {
+      {"PELKOVA_ACCESS", "0123456789AB"}, {"PELKOVA_COM1", "/nonexistent/radio-cable"}, {"PELKOVA_BACKUPS", backups}};
   Program program(Host{console_, clock_, files_,
                        [&settings](const char* name) -> const char* {
                          const auto found = settings.find(name);
@@ -320,8 +319,7 @@ TEST_F(ProgramTest, AllWindowsAreCreatedWithTheirTitlesAndSeparators) {
   EXPECT_EQ(program.Help().HelpWindow()->width, 50);
   EXPECT_EQ(program.Help().HelpWindow()->CornerCell(), 8 * 80 + 8);
   EXPECT_EQ(program.Help().HelpWindow()->cells[2] & 0xFF, 'H');
-  for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list,
-                    set.delete_confirm}) {
+  for (Window* w : {set.message_box, set.channel_table, set.config, set.file_name, set.file_list, set.delete_confirm}) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->shown);
   }

@@ -79,9 +79,9 @@ TEST_F(QuitConfirmationTest, TheAnswersToTheQuitQuestion) {
       {{Char('n')}, 0},
       {{Char('N')}, 0},
       {{Char(27)}, 0},
-      {{Char('x'), Char('q'), Char('y')}, 2},          // other characters are ignored
-      {{BiosKey{0, 0x6E}, Char('y')}, 2},              // Alt-F7: its scan code is no "n"
-      {{BiosKey{0, 0x3B}, Char('n')}, 0},              // F1 opens no help here
+      {{Char('x'), Char('q'), Char('y')}, 2},  // other characters are ignored
+      {{BiosKey{0, 0x6E}, Char('y')}, 2},      // Alt-F7: its scan code is no "n"
+      {{BiosKey{0, 0x3B}, Char('n')}, 0},      // F1 opens no help here
   };
   for (const Case& c : cases) {
     shown_.clear();

@@ -10,7 +10,9 @@ LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const Fie
   if (folder.off) return {};
   if (folder.path.empty()) return {.state = LinkBackups::State::kNoFolder};
   const Backups backups(folder.path, clock);
-  const auto labelled = [label](std::string_view kind) { return label.empty() ? std::string(kind) : label + "-" + std::string(kind); };
+  const auto labelled = [label](std::string_view kind) {
+    return label.empty() ? std::string(kind) : label + "-" + std::string(kind);
+  };
   LinkBackups link{.state = LinkBackups::State::kOn, .folder = folder.path};
   link.prepare = [backups] { return backups.Prepare(); };
   link.save_image = [backups, &mask, labelled](BackupKind kind, const RadioImage& image, std::string& path) {

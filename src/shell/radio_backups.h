@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/files/backups_folder.h"
 #include "link/link_backups.h"
 #include "platform/clock.h"
 #include "platform/field_mask.h"
+#include "platform/files/backups_folder.h"
 
 namespace pelkova {
 

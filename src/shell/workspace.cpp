@@ -8,8 +8,8 @@
 #include "files/saved_work_offer.h"
 #include "forms/field_enabled.h"
 #include "print/channel_report.h"
-#include "shell/radio_backups.h"
 #include "shell/main_screen.h"
+#include "shell/radio_backups.h"
 #include "shell/top_line.h"
 #include "shell/version.h"
 
@@ -37,18 +37,20 @@ Workspace::Workspace(const WorkspaceParts& parts)
       frequency_(parts.windows, fields_, boxes_, question_, parts.messages, parts.edit, parts.plan, parts.image,
                  parts.working),
       store_(parts.image, parts.working, parts.plan, boxes_, parts.messages),
-      runner_(parts.windows, parts.edit, state_, parts.working, editors_, signalling_,
-              [this](bool transmit) { frequency_.EditFrequencyField(transmit ? Direction::kTransmit : Direction::kReceive); },
-              parts.control_mode),
+      runner_(
+          parts.windows, parts.edit, state_, parts.working, editors_, signalling_,
+          [this](bool transmit) {
+            frequency_.EditFrequencyField(transmit ? Direction::kTransmit : Direction::kReceive);
+          },
+          parts.control_mode),
       screen_(parts.windows, parts.status, parts.messages, parts.edit, state_, parts.set.pages,
               {[this](int field) { runner_.RunEditor(field); }, [this] { dispatcher_.DispatchKey(); },
                [this] { table_.ChannelTable(); }, [this] { quit_.ConfirmQuit(state_); }, parts.show_clock}),
       table_({parts.windows, parts.status, parts.messages, parts.keys, boxes_, store_, parts.image, parts.working,
               parts.plan, screen_, state_, *parts.set.channel_table}),
-      templates_(parts.status, parts.edit, screen_,
-                 [this](std::string_view text) {
-                   parts_.windows.TopLineWrite(kModeFieldColumn, kModeFieldWidth, text);
-                 }),
+      templates_(
+          parts.status, parts.edit, screen_,
+          [this](std::string_view text) { parts_.windows.TopLineWrite(kModeFieldColumn, kModeFieldWidth, text); }),
       dispatcher_(screen_, state_, parts.edit, Operations()),
       keyboard_(parts.console),
       quit_(parts.windows, parts.messages, parts.status, boxes_, keyboard_, parts.printer, *parts.set.message_box,
@@ -106,8 +108,7 @@ void Workspace::LoadDataFileByUser() {
 }
 
 bool Workspace::ProgramAgreed() {
-  const std::vector<Finding> findings =
-      CheckImage(parts_.image, parts_.messages, data_files_.InDataFile(parts_.image));
+  const std::vector<Finding> findings = CheckImage(parts_.image, parts_.messages, data_files_.InDataFile(parts_.image));
   if (!HasErrors(findings)) return program_question_.Ask(findings);
   if (std::ranges::any_of(findings, [](const Finding& f) { return f.code == CheckCode::kTooLarge; })) return true;
   program_question_.Refuse(findings);
@@ -176,9 +177,9 @@ void Workspace::RunMainScreen() {
   state_.ExitRequest = 0;
   parts_.windows.PushCursor(false);
   DrawMainScreen(parts_.windows, parts_.messages, parts_.set);
-  const bool recovered = OfferSavedWork(
-      {boxes_, parts_.status, parts_.messages, parts_.files, data_files_, *parts_.set.message_box},
-      parts_.backups.path);
+  const bool recovered =
+      OfferSavedWork({boxes_, parts_.status, parts_.messages, parts_.files, data_files_, *parts_.set.message_box},
+                     parts_.backups.path);
   if (recovered) AfterLoad();
   screen_.RunParameterScreen(recovered);
   parts_.windows.PopCursor();

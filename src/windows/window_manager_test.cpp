@@ -77,9 +77,13 @@ TEST_F(WindowManagerTest, DisplayOfACoveredWindowBringsItToTheFront) {
   Window& a = windows_.CreateWindow(0, 0, 30, 10, "A");
   Window& b = windows_.CreateWindow(10, 3, 30, 10, "B");
   Window& c = windows_.CreateWindow(20, 6, 30, 10, "C");
-  windows_.WriteWindow(&a, "\x1b=\x2c\x23" "alpha");  // row 3, column 12: under b
+  windows_.WriteWindow(&a,
+                       "\x1b=\x2c\x23"
+                       "alpha");  // row 3, column 12: under b
   windows_.WriteWindow(&b, "beta");
-  windows_.WriteWindow(&c, "\x1b=\x20\x26" "gamma");  // row 6: below a
+  windows_.WriteWindow(&c,
+                       "\x1b=\x20\x26"
+                       "gamma");  // row 6: below a
   windows_.Display(a);
   windows_.Display(b);
   windows_.Display(c);
@@ -146,7 +150,9 @@ TEST_F(WindowManagerTest, WriteAtPadsWithBlanksAndMovesNoCursor) {
   windows_.GotoWindowXY(1, 1);
   const CursorPosition cursor = console_.Cursor();
   w.attr = 0x0200;
-  windows_.WriteAt(-1, 0, 6, "\xaf" "ab\x07");
+  windows_.WriteAt(-1, 0, 6,
+                   "\xaf"
+                   "ab\x07");
   EXPECT_EQ(console_.Video()[2 * 80 + 1], 0x02AF);  // the left margin is reachable
   EXPECT_EQ(console_.Video()[2 * 80 + 4], 0x0207);  // control characters are stored as they are
   EXPECT_EQ(console_.Video()[2 * 80 + 6], 0x0220);

@@ -89,9 +89,7 @@ void WindowManager::InterpretCharacter(Window& w, const TextTarget& t, uint8_t c
       w.esc_state = kNormal;
       AddressRow(w, t, c);
       return;
-    default:
-      SetColour(w, c);
-      return;
+    default: SetColour(w, c); return;
   }
 }
 

@@ -85,20 +85,23 @@ TEST_F(WindowTextTest, ColourCommands) {
 
 TEST_F(WindowTextTest, CursorMovesWithControlCharacters) {
   Show();
-  windows_.WriteWindow(&w_, "abc\b\bX");                  // backspace
+  windows_.WriteWindow(&w_, "abc\b\bX");  // backspace
   EXPECT_EQ(Row(0).substr(0, 3), "aXc");
-  windows_.WriteWindow(&w_, "\x0c\x0cY");                 // cursor right without writing
+  windows_.WriteWindow(&w_, "\x0c\x0cY");  // cursor right without writing
   EXPECT_EQ(Row(0).substr(0, 5), "aXc Y");
-  windows_.WriteWindow(&w_, "\x16\x16Z\x0bW");            // down without scrolling, up
+  windows_.WriteWindow(&w_, "\x16\x16Z\x0bW");  // down without scrolling, up
   EXPECT_EQ(Row(2).substr(5, 1), "Z");
   EXPECT_EQ(Row(1).substr(6, 1), "W");
-  windows_.WriteWindow(&w_, "\x1eH");                      // home
+  windows_.WriteWindow(&w_, "\x1eH");  // home
   EXPECT_EQ(Row(0).substr(0, 1), "H");
-  windows_.WriteWindow(&w_, "\x0b\x0b" "U\r" "V");         // up on the first line does nothing
+  windows_.WriteWindow(&w_,
+                       "\x0b\x0b"
+                       "U\r"
+                       "V");  // up on the first line does nothing
   EXPECT_EQ(Row(0).substr(0, 2), "VU");
   for (int i = 0; i < 8; ++i) windows_.WriteWindow(&w_, "\x16");
   windows_.WriteWindow(&w_, "B");
-  EXPECT_EQ(Row(4).substr(1, 1), "B");                     // stops on the last line
+  EXPECT_EQ(Row(4).substr(1, 1), "B");  // stops on the last line
   EXPECT_EQ(Row(0).substr(0, 2), "VU");
 }
 
@@ -163,8 +166,8 @@ TEST_F(WindowTextTest, AnOverflowingQueueFlushesItself) {
   Window& cover = windows_.CreateWindow(40, 20, 20, 5, "");
   windows_.Display(cover);
   windows_.WriteWindow(&w_, std::string(250, '\x16'));  // cursor moves only
-  windows_.WriteWindow(&w_, At(0, 0) + "abcdefghij");     // 264 characters in all
-  EXPECT_EQ(Row(0, 2), "a ");                              // the first 255 went out
+  windows_.WriteWindow(&w_, At(0, 0) + "abcdefghij");   // 264 characters in all
+  EXPECT_EQ(Row(0, 2), "a ");                           // the first 255 went out
   EXPECT_EQ(w_.pending, "bcdefghij");
   windows_.FlushPending();
   EXPECT_EQ(Row(0, 10), "abcdefghij");

@@ -77,9 +77,9 @@ TEST_F(ChannelTableEndToEndTest, TheTableEditsTheChannelListAndTheChannelPageFol
   session.SendKeys({"Down"});
   ASSERT_TRUE(Shows(kChannelPageTitleRow, kChannelNumberColumn, "  2")) << program_.Error();
   session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitUntil(
-      [&](const std::string&) { return program_.Row(10).find("Channel table") == std::string::npos; }))
-      << program_.Error();
+  ASSERT_TRUE(session.WaitUntil([&](const std::string&) {
+    return program_.Row(10).find("Channel table") == std::string::npos;
+  })) << program_.Error();
   EXPECT_EQ(program_.Text(kChannelPageTitleRow, kChannelNumberColumn, 3), "  2");
   EXPECT_NE(program_.Row(24).find("F6 Read radio"), std::string::npos) << program_.Row(24);
 

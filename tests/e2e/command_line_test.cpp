@@ -199,11 +199,14 @@ TEST_F(CommandLineTest, AnImportWithFaultsNamesEachLineAndWritesNothing) {
   Write("edited.txt", text);
   const CommandResult result = Pelkova({"import", "edited.txt", "-o", "EDITED.DAT"});
   EXPECT_EQ(result.exit_status, 3);
-  auto line_of = [&text](size_t at) { return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1); };
+  auto line_of = [&text](size_t at) {
+    return std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+  };
   EXPECT_NE(result.output.find("edited.txt:" + line_of(model) + ": radio_model: \"Deluxe\" is not one of"),
             std::string::npos)
       << result.output;
-  EXPECT_NE(result.output.find("edited.txt:" + line_of(tone) + ": alert_tone_frequency: \"5000 Hz\" is not a tone "
+  EXPECT_NE(result.output.find("edited.txt:" + line_of(tone) +
+                               ": alert_tone_frequency: \"5000 Hz\" is not a tone "
                                "from 300 to 3000 Hz"),
             std::string::npos)
       << result.output;
@@ -213,7 +216,8 @@ TEST_F(CommandLineTest, AnImportWithFaultsNamesEachLineAndWritesNothing) {
 
 TEST_F(CommandLineTest, ACsvFromASpreadsheetGoesIntoTheBaseImage) {
   Write("list.csv",
-        "\xEF\xBB\xBF" "Name,tx_frequency,rx_frequency,scan_mode\r\n"
+        "\xEF\xBB\xBF"
+        "Name,tx_frequency,rx_frequency,scan_mode\r\n"
         "\"Depot, north\",146.525,146.525,Scan\r\n"
         "Yard,147.1,N/A,No scan\r\n");
   CommandResult result = Pelkova({"import", "list.csv", "--base", "EXAMPLE.DAT", "-o", "LIST.DAT"});
@@ -321,8 +325,7 @@ TEST_F(CommandLineTest, TheReportIsWhatThePrinterGetsWithTheConfiguredStrings) {
   // report is made for another time, which the printed time then replaces.
   const DateTimeRecord placeholder{5, 4, 9, 1, 2, 44};
   const std::string placeholder_stamp = FormatDate(placeholder, true) + ", " + FormatTime(placeholder);
-  std::string expected =
-      ChannelReportText({image, plan, messages, placeholder, kVersion}, ReportSettingsOf(config));
+  std::string expected = ChannelReportText({image, plan, messages, placeholder, kVersion}, ReportSettingsOf(config));
   const size_t first = expected.find(placeholder_stamp);
   ASSERT_NE(first, std::string::npos);
   ASSERT_EQ(printed.size(), expected.size());
@@ -331,7 +334,9 @@ TEST_F(CommandLineTest, TheReportIsWhatThePrinterGetsWithTheConfiguredStrings) {
     expected.replace(at, stamp.size(), stamp);
   }
   EXPECT_EQ(printed, expected);
-  EXPECT_EQ(printed.substr(0, 2), "\x1B" "E");
+  EXPECT_EQ(printed.substr(0, 2),
+            "\x1B"
+            "E");
 
   const CommandResult plain = Pelkova({"report", "--plain", "EXAMPLE.DAT"});
   ASSERT_EQ(plain.exit_status, 0);

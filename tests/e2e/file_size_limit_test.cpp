@@ -67,9 +67,8 @@ class FileSizeLimitTest : public ::testing::Test {
   }
 
   static bool RowShows(TmuxSession& session, int row, std::u32string_view text) {
-    return session.WaitUntil([&](const std::string& screen) {
-      return testing::CaptureRow(screen, row).find(text) != std::u32string::npos;
-    });
+    return session.WaitUntil(
+        [&](const std::string& screen) { return testing::CaptureRow(screen, row).find(text) != std::u32string::npos; });
   }
   static bool Gone(TmuxSession& session, std::string_view text) {
     return session.WaitUntil([&](const std::string& screen) { return screen.find(text) == std::string::npos; });

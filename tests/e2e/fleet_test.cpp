@@ -34,16 +34,17 @@ class FleetTest : public ::testing::Test {
   void SetUp() override {
     const RadioImage image = testing::ExampleImage(3, 2, mask_);
     work_.WriteFile("TAXI.DAT", EncodeDataFile(image, mask_));
-    const std::string units = "unit,radio_id_number,g1.selcall_own_address\n"
-                              "T1,301,30001\nT2,302,30002\nT3,303,30003\nT4,304,30004\n";
+    const std::string units =
+        "unit,radio_id_number,g1.selcall_own_address\n"
+        "T1,301,30001\nT2,302,30002\nT3,303,30003\nT4,304,30004\n";
     work_.WriteFile("UNITS.csv", {units.begin(), units.end()});
   }
 
   // Two radios in turn on the line linked at name.
   void StartRadios(const std::string& name) {
-    radios_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
-        kSimulator, "--access", kAccess, "--link", work_.Join(name), "--radios", "2", "--away", "1500", "--save",
-        work_.Join(name + ".mem")}));
+    radios_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{kSimulator, "--access", kAccess, "--link", work_.Join(name), "--radios", "2", "--away",
+                                 "1500", "--save", work_.Join(name + ".mem")}));
     ASSERT_TRUE(radios_.back()->Started()) << radios_.back()->Error();
     ASSERT_TRUE(radios_.back()->ReadLine()) << "the simulator announced no settings";
   }
@@ -72,12 +73,13 @@ TEST_F(FleetTest, TwoPortsProgramAFleetAndASecondRunFindsNothingToDo) {
   work_.WriteFile("SHARED.csv", {shared.begin(), shared.end()});
   const CommandResult bad = Fleet({"SHARED.csv", "--template", "TAXI.DAT", "--port", work_.Join("nowhere")});
   EXPECT_EQ(bad.exit_status, 1) << bad.output;
-  EXPECT_NE(bad.output.find("SHARED.csv:3:radio_id_number: 5 is unit A's too (row 2)"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("SHARED.csv:3:radio_id_number: 5 is unit A's too (row 2)"), std::string::npos)
+      << bad.output;
 
   StartRadios("port-a");
   StartRadios("port-b");
-  const CommandResult run = Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a"), "--port",
-                                   work_.Join("port-b")});
+  const CommandResult run =
+      Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a"), "--port", work_.Join("port-b")});
   ASSERT_EQ(run.exit_status, 0) << run.output;
 
   std::map<std::string, int> verified;
@@ -110,8 +112,7 @@ TEST_F(FleetTest, TwoPortsProgramAFleetAndASecondRunFindsNothingToDo) {
 
   // The same log again: every unit is done, no port is needed.
   const size_t lines = LogRows().size();
-  const CommandResult again =
-      Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a")});
+  const CommandResult again = Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a")});
   EXPECT_EQ(again.exit_status, 0) << again.output;
   EXPECT_EQ(LogRows().size(), lines);
 }

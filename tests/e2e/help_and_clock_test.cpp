@@ -67,8 +67,8 @@ TEST_F(InteractionTest, F1ShowsTheHelpPageWithItsFooterAndEscRestoresTheScreen) 
   EXPECT_EQ(program_.Text(10, 10, 12), "Radio model.");
 
   program_.Session().SendKeys({"Escape"});
-  ASSERT_TRUE(program_.Session().WaitUntil(
-      [](const std::string& s) { return s.find("Radio model.") == std::string::npos; }));
+  ASSERT_TRUE(
+      program_.Session().WaitUntil([](const std::string& s) { return s.find("Radio model.") == std::string::npos; }));
   for (int row = 1; row < 25; ++row) EXPECT_EQ(program_.Row(row), before[row - 1]) << row;
   EXPECT_TRUE(program_.Session().Running()) << "Esc closed the help, not the program";
 }

@@ -75,9 +75,9 @@ class LinkVerbsTest : public ::testing::Test {
   // the radio unless the arguments name another port) and a backups folder
   // of the test's own; setting adds one of the form NAME=VALUE.
   CommandResult Pelkova(const std::vector<std::string>& arguments, const std::string& setting = "") const {
-    std::string command = "cd " + Quoted(work_.Path().string()) + " && " + setting + " PELKOVA_COM1=" + Quoted(device_) +
-                          " PELKOVA_ACCESS=" + access_ + " PELKOVA_BACKUPS=" + Quoted(Backups().string()) +
-                          " exec " + Quoted(program_.Program());
+    std::string command = "cd " + Quoted(work_.Path().string()) + " && " + setting +
+                          " PELKOVA_COM1=" + Quoted(device_) + " PELKOVA_ACCESS=" + access_ +
+                          " PELKOVA_BACKUPS=" + Quoted(Backups().string()) + " exec " + Quoted(program_.Program());
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     return RunProgram({"sh", "-c", command});
   }
@@ -229,8 +229,7 @@ TEST_F(LinkVerbsTest, OnATerminalProgramAsksFirstAndOnlyYProgramsWithABarForTheP
   yes.SendKeys({"Enter"});
   EXPECT_EQ(yes.WaitForExit(), 0) << yes.Capture();
   const std::string screen = yes.Capture();
-  EXPECT_NE(screen.find("Programming the radio [" + std::string(30, '#') + "] 100%"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("Programming the radio [" + std::string(30, '#') + "] 100%"), std::string::npos) << screen;
   const std::vector<uint8_t> saved = StopRadio();
   EXPECT_EQ(saved[kRadioIdOffset], edited.Bytes()[kRadioIdOffset]);
   EXPECT_EQ(saved[kRadioIdOffset + 1], edited.Bytes()[kRadioIdOffset + 1]);

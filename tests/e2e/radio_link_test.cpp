@@ -62,28 +62,28 @@ constexpr size_t kRadioMemorySize = 2048;
 constexpr uint8_t kUnusedMemory = 0xEE;
 
 // Texts the program shows, from its message file.
-constexpr std::string_view kConnecting = "Connecting to the radio...";             // 100
-constexpr std::string_view kReading = "Reading the radio...";                     // 101
-constexpr std::string_view kProgramming = "Programming the radio...";             // 102
-constexpr std::string_view kReadDone = "The radio has been read successfully.";   // 133
+constexpr std::string_view kConnecting = "Connecting to the radio...";                    // 100
+constexpr std::string_view kReading = "Reading the radio...";                             // 101
+constexpr std::string_view kProgramming = "Programming the radio...";                     // 102
+constexpr std::string_view kReadDone = "The radio has been read successfully.";           // 133
 constexpr std::string_view kProgramDone = "The radio has been programmed successfully.";  // 134
-constexpr std::string_view kContinue = "Press Space or Esc to continue.";         // 140
-constexpr std::string_view kLinkFailed = "The link to the radio failed.";         // 141
-constexpr std::string_view kWrongChecksum = "have a wrong";                       // 73
-constexpr std::string_view kUnsavedChanges = "The radio data have unsaved changes.";  // 159
-constexpr std::string_view kNoRadioData = "The radio holds no valid radio data";    // 210
-constexpr std::string_view kFreshImageHint = "F4 then F5";                         // 210
-constexpr std::string_view kCheckTheCable = "Check the cable";                     // 204
+constexpr std::string_view kContinue = "Press Space or Esc to continue.";                 // 140
+constexpr std::string_view kLinkFailed = "The link to the radio failed.";                 // 141
+constexpr std::string_view kWrongChecksum = "have a wrong";                               // 73
+constexpr std::string_view kUnsavedChanges = "The radio data have unsaved changes.";      // 159
+constexpr std::string_view kNoRadioData = "The radio holds no valid radio data";          // 210
+constexpr std::string_view kFreshImageHint = "F4 then F5";                                // 210
+constexpr std::string_view kCheckTheCable = "Check the cable";                            // 204
 constexpr std::string_view kFileName = "File name";
-constexpr std::string_view kBlocksWritten = "Blocks written and verified: ";   // 848
-constexpr std::string_view kBackupLine = "Backup:";                           // 849
+constexpr std::string_view kBlocksWritten = "Blocks written and verified: ";                  // 848
+constexpr std::string_view kBackupLine = "Backup:";                                           // 849
 constexpr std::string_view kMemoryDiffers = "The radio's memory differs from the data sent";  // 844
-constexpr std::string_view kOldContents = "The backup of what it held before:";           // 845
-constexpr std::string_view kNoBackup = "No backup: cannot write in the backups folder";  // 841
-constexpr std::string_view kBackupSetting = "Set PELKOVA_BACKUPS to a folder you may";   // 842
-constexpr std::string_view kProgramQuestion = "Program the radio now? (Y/N)";  // 691
-constexpr std::string_view kFindingsHeading = "The checks before programming found:";  // 688
-constexpr std::string_view kNoFrequency = "channel 1: no frequency";                    // 695
+constexpr std::string_view kOldContents = "The backup of what it held before:";               // 845
+constexpr std::string_view kNoBackup = "No backup: cannot write in the backups folder";       // 841
+constexpr std::string_view kBackupSetting = "Set PELKOVA_BACKUPS to a folder you may";        // 842
+constexpr std::string_view kProgramQuestion = "Program the radio now? (Y/N)";                 // 691
+constexpr std::string_view kFindingsHeading = "The checks before programming found:";         // 688
+constexpr std::string_view kNoFrequency = "channel 1: no frequency";                          // 695
 constexpr size_t kLinkColumns = 46;  // the link window's text area
 
 // Places on the screen: the value columns of the front page (page 0, left)
@@ -394,8 +394,8 @@ TEST_F(RadioLinkTest, F6ReadsTheRadioTheScreenShowsItAndF2SavesItByteForByte) {
   EXPECT_EQ(file[kMaskCheckOffset], 0);
   const std::vector<uint8_t> saved_image(file.begin() + kDataFileImageOffset, file.end());
   const std::vector<uint8_t> radio_image(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(total));
-  EXPECT_TRUE(saved_image == radio_image) << "the saved image is not the radio's: "
-                                          << Differences(saved_image, radio_image);
+  EXPECT_TRUE(saved_image == radio_image)
+      << "the saved image is not the radio's: " << Differences(saved_image, radio_image);
 
   EXPECT_TRUE(program_->Quit()) << "read and saved: nothing unsaved";
   EXPECT_EQ(StopRadio(), memory) << "a read changes nothing in the radio";
@@ -580,8 +580,8 @@ TEST_F(RadioLinkTest, ABackupsFolderThatCannotBeWrittenStopsBothRunsAndTheRadioK
   ASSERT_NO_FATAL_FAILURE(StartRadio(memory));
   backup_files_.WriteFile("in-the-way", {0});
   const std::string folder = backup_files_.Join("in-the-way/backups");
-  ASSERT_NO_FATAL_FAILURE(StartProgram(
-      {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_BACKUPS", folder}}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_BACKUPS", folder}}));
   for (const std::string key : {"F6", "F5"}) {
     SCOPED_TRACE(key);
     ASSERT_NO_FATAL_FAILURE(Press(key));
@@ -726,8 +726,8 @@ class BlankRadioTest : public RadioLinkTest, public ::testing::WithParamInterfac
 
 TEST_P(BlankRadioTest, F6SaysTheRadioHoldsNoRadioDataAndChangesNothing) {
   const uint8_t fill = GetParam();
-  ASSERT_NO_FATAL_FAILURE(StartRadio({}, fill == 0xFF ? std::vector<std::string>{"--erased"}
-                                                      : std::vector<std::string>{}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartRadio({}, fill == 0xFF ? std::vector<std::string>{"--erased"} : std::vector<std::string>{}));
   ASSERT_NO_FATAL_FAILURE(StartProgramOnRadio());
   ASSERT_NO_FATAL_FAILURE(EditRadioId(kEditedRadioId));
   const size_t fresh_file = kDataFileImageOffset + 82;
@@ -770,8 +770,8 @@ TEST_F(RadioLinkTest, PelkovaTraceGetsEveryRunWithItsFramesBreaksAndRetries) {
   ASSERT_NO_FATAL_FAILURE(
       StartRadio(RadioMemory(KnownImage()), {"--fault", "lost-reply,frames=data-read,block=1,times=2"}));
   const std::string trace = radio_.Files().Join("link.trace");
-  ASSERT_NO_FATAL_FAILURE(StartProgram(
-      {{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_TRACE", trace}}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartProgram({{"PELKOVA_COM1", device_}, {"PELKOVA_ACCESS", announced_access_}, {"PELKOVA_TRACE", trace}}));
   for (int run = 0; run < 2; ++run) {
     ASSERT_NO_FATAL_FAILURE(ReadRadio());
     ASSERT_NO_FATAL_FAILURE(CloseLinkWindow());
@@ -841,7 +841,7 @@ struct FailureCase {
   enum class Device { kRadio, kMissing } device = Device::kRadio;
   std::optional<std::string> access;  // nothing: PELKOVA_ACCESS unset
   std::vector<std::string> radio_options;
-  std::vector<std::string> reasons;  // texts the window shows after message 141
+  std::vector<std::string> reasons;   // texts the window shows after message 141
   std::vector<std::string> absent{};  // advice that would send the user to the wrong fix
 };
 
@@ -880,27 +880,47 @@ TEST_P(RadioLinkFailureTest, BothKeysEndInTheLinkFailureAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     RadioLink, RadioLinkFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingDevice", FailureCase::Device::kMissing, kAccess, {},
-                    {"Cannot open the serial port COM1:", "no-such-device", "No such file or directory."}},
-        FailureCase{"AccessUnset", FailureCase::Device::kRadio, std::nullopt, {},
-                    {"PELKOVA_ACCESS is not set.", "export PELKOVA_ACCESS=0123456789AB"},
-                    {std::string(kCheckTheCable)}},
-        FailureCase{"AccessMalformed", FailureCase::Device::kRadio, "0123", {},
-                    {"PELKOVA_ACCESS is not 12 hexadecimal digits.", "export PELKOVA_ACCESS="},
-                    {std::string(kCheckTheCable)}},
-        FailureCase{"AccessRefusedByTheRadio", FailureCase::Device::kRadio, kWrongAccess, {},
-                    {"The radio answered but did not accept the", "Failed at: access check."},
-                    {std::string(kCheckTheCable)}},
-        FailureCase{"SilentRadio", FailureCase::Device::kRadio, kAccess, {"--fault", "lost-reply,times=forever"},
-                    {"The radio did not answer.", std::string(kCheckTheCable),
-                     "Failed at: identification of the radio."}},
-        // F6 fails at its first block, F5 at the first block of the backup read.
-        FailureCase{"RadioSilentAfterTheAccessCheck", FailureCase::Device::kRadio, kAccess,
-                    {"--fault", "lost-reply,frames=block-number,times=forever"},
-                    {"The radio stopped answering", "Failed at: ", "block 1."}},
-        FailureCase{"RadioHangsUpDuringTheRead", FailureCase::Device::kRadio, kAccess,
-                    {"--fault", "hang-up,frames=data-read,block=1"}, {}}),
+    ::testing::Values(FailureCase{"MissingDevice",
+                                  FailureCase::Device::kMissing,
+                                  kAccess,
+                                  {},
+                                  {"Cannot open the serial port COM1:", "no-such-device",
+                                   "No such file or directory."}},
+                      FailureCase{"AccessUnset",
+                                  FailureCase::Device::kRadio,
+                                  std::nullopt,
+                                  {},
+                                  {"PELKOVA_ACCESS is not set.", "export PELKOVA_ACCESS=0123456789AB"},
+                                  {std::string(kCheckTheCable)}},
+                      FailureCase{"AccessMalformed",
+                                  FailureCase::Device::kRadio,
+                                  "0123",
+                                  {},
+                                  {"PELKOVA_ACCESS is not 12 hexadecimal digits.", "export PELKOVA_ACCESS="},
+                                  {std::string(kCheckTheCable)}},
+                      FailureCase{"AccessRefusedByTheRadio",
+                                  FailureCase::Device::kRadio,
+                                  kWrongAccess,
+                                  {},
+                                  {"The radio answered but did not accept the", "Failed at: access check."},
+                                  {std::string(kCheckTheCable)}},
+                      FailureCase{"SilentRadio",
+                                  FailureCase::Device::kRadio,
+                                  kAccess,
+                                  {"--fault", "lost-reply,times=forever"},
+                                  {"The radio did not answer.", std::string(kCheckTheCable),
+                                   "Failed at: identification of the radio."}},
+                      // F6 fails at its first block, F5 at the first block of the backup read.
+                      FailureCase{"RadioSilentAfterTheAccessCheck",
+                                  FailureCase::Device::kRadio,
+                                  kAccess,
+                                  {"--fault", "lost-reply,frames=block-number,times=forever"},
+                                  {"The radio stopped answering", "Failed at: ", "block 1."}},
+                      FailureCase{"RadioHangsUpDuringTheRead",
+                                  FailureCase::Device::kRadio,
+                                  kAccess,
+                                  {"--fault", "hang-up,frames=data-read,block=1"},
+                                  {}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

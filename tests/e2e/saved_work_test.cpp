@@ -35,9 +35,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kBinDir = PELKOVA_BIN_DIR;
 constexpr std::string_view kTitle = "PELKOVA radio programming";
-constexpr std::string_view kQuestion = "Load them now? (Y/N)";           // 364
+constexpr std::string_view kQuestion = "Load them now? (Y/N)";                        // 364
 constexpr std::string_view kUnsavedChanges = "The radio data have unsaved changes.";  // 159
-constexpr int kRadioIdRow = 6;  // field 2 on the front page
+constexpr int kRadioIdRow = 6;                                                        // field 2 on the front page
 constexpr size_t kValueColumn = 27;
 constexpr size_t kRadioIdOffset = 2;
 constexpr size_t kConfigSize = 384;
@@ -160,8 +160,8 @@ TEST_F(SavedWorkTest, ACurrentDirectoryTheUserMayNotWriteSendsTheWorkToTheBackup
       fs::permissions(path, shared);
     }
     ASSERT_EQ(lchown(backups_.Path().c_str(), kNobody, kNobody), 0);
-    before = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
-              "--clear-groups", "--"};
+    before = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+              "--"};
     const std::string reach = "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNobody) +
                               " --clear-groups -- test -x " + copy_.Program() + " -a -r " + work_.Join("PELKOVA.CFG");
     ASSERT_EQ(std::system(reach.c_str()), 0)

@@ -187,7 +187,8 @@ TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
     const char* replies;
   };
   const Case cases[] = {
-      {"pelkova ", "read program verify show export import diff check report ports fleet --help --version /CONTROL=E /CONTROL=C"},
+      {"pelkova ",
+       "read program verify show export import diff check report ports fleet --help --version /CONTROL=E /CONTROL=C"},
       {"pelkova fleet --", "--template --port --log --help --quiet"},
       {"pelkova di", "diff"},
       {"pelkova p", "program ports"},

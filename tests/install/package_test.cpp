@@ -62,10 +62,10 @@ TEST(PackageTest, ThePackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds) {
   ASSERT_TRUE(architecture.ok) << architecture.output;
   // CPack stages the files in the output folder too, apart from the build's own.
   const TempDirectory output;
-  const CommandResult made = RunProgram({PELKOVA_CPACK_COMMAND, "--config",
-                                         std::string(PELKOVA_BUILD_DIR) + "/CPackConfig.cmake", "-B",
-                                         output.Path().string()},
-                                        120s);
+  const CommandResult made =
+      RunProgram({PELKOVA_CPACK_COMMAND, "--config", std::string(PELKOVA_BUILD_DIR) + "/CPackConfig.cmake", "-B",
+                  output.Path().string()},
+                 120s);
   ASSERT_TRUE(made.ok) << made.output;
   const std::string package = output.Join("pelkova_2.01_" + Trimmed(architecture.output) + ".deb");
 

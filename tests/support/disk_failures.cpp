@@ -11,18 +11,12 @@ namespace {
 
 std::string_view StepName(SaveStep step) {
   switch (step) {
-    case SaveStep::kCreate:
-      return "create";
-    case SaveStep::kWrite:
-      return "write";
-    case SaveStep::kShortWrite:
-      return "short write";
-    case SaveStep::kFlush:
-      return "flush";
-    case SaveStep::kClose:
-      return "close";
-    case SaveStep::kRename:
-      return "rename";
+    case SaveStep::kCreate: return "create";
+    case SaveStep::kWrite: return "write";
+    case SaveStep::kShortWrite: return "short write";
+    case SaveStep::kFlush: return "flush";
+    case SaveStep::kClose: return "close";
+    case SaveStep::kRename: return "rename";
   }
   return "";
 }

@@ -75,14 +75,10 @@ inline ::testing::AssertionResult RunForked(const std::function<std::string()>& 
                                          << strsignal(WTERMSIG(wait_status)) << ")";
   }
   switch (WEXITSTATUS(wait_status)) {
-    case kPassed:
-      return ::testing::AssertionSuccess();
-    case kFailed:
-      return ::testing::AssertionFailure() << "the check failed in the child process (see above)";
-    case kNotPrepared:
-      return ::testing::AssertionFailure() << "the child process could not be prepared (see above)";
-    default:
-      return ::testing::AssertionFailure() << "the child process ended with status " << WEXITSTATUS(wait_status);
+    case kPassed: return ::testing::AssertionSuccess();
+    case kFailed: return ::testing::AssertionFailure() << "the check failed in the child process (see above)";
+    case kNotPrepared: return ::testing::AssertionFailure() << "the child process could not be prepared (see above)";
+    default: return ::testing::AssertionFailure() << "the child process ended with status " << WEXITSTATUS(wait_status);
   }
 }
 

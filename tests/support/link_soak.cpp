@@ -90,8 +90,8 @@ RadioImage RandomImage(std::mt19937_64& random, bool too_large) {
   RadioImage image;
   FillMemory(random, image.Bytes().first(kRadioMemorySize));
   const int groups = Uniform(random, 1, 16);
-  const int most_programmable = static_cast<int>((kProgramSizeLimit - 1 - kHeaderSize - kChecksumSize -
-                                                  kGroupSize * static_cast<size_t>(groups)) / kChannelSize);
+  const int most_programmable = static_cast<int>(
+      (kProgramSizeLimit - 1 - kHeaderSize - kChecksumSize - kGroupSize * static_cast<size_t>(groups)) / kChannelSize);
   const int channels = too_large ? Uniform(random, most_programmable + 1, 255) : Uniform(random, 1, most_programmable);
   header::kChannelCount.Write(image.Bytes(), channels);
   header::kGroupCount.Write(image.Bytes(), groups);
@@ -100,14 +100,14 @@ RadioImage RandomImage(std::mt19937_64& random, bool too_large) {
 }
 
 constexpr std::array<FaultKind, 9> kReadFaults{
-    FaultKind::kLostReply,     FaultKind::kErrorReply,     FaultKind::kLostDataByte,
+    FaultKind::kLostReply,       FaultKind::kErrorReply,   FaultKind::kLostDataByte,
     FaultKind::kCorruptDataByte, FaultKind::kLateReply,    FaultKind::kEndlessStatus,
-    FaultKind::kHangUp,        FaultKind::kCorruptReply,   FaultKind::kCutReply,
+    FaultKind::kHangUp,          FaultKind::kCorruptReply, FaultKind::kCutReply,
 };
 constexpr std::array<FaultKind, 10> kProgramFaults{
-    FaultKind::kLostReply,   FaultKind::kErrorReply,    FaultKind::kLostDataByte, FaultKind::kCorruptDataByte,
-    FaultKind::kLateReply,   FaultKind::kEndlessStatus, FaultKind::kHangUp,       FaultKind::kCorruptReply,
-    FaultKind::kCutReply,    FaultKind::kWrongStore,
+    FaultKind::kLostReply, FaultKind::kErrorReply,    FaultKind::kLostDataByte, FaultKind::kCorruptDataByte,
+    FaultKind::kLateReply, FaultKind::kEndlessStatus, FaultKind::kHangUp,       FaultKind::kCorruptReply,
+    FaultKind::kCutReply,  FaultKind::kWrongStore,
 };
 constexpr std::array<FrameKind, 8> kReadFrames{
     FrameKind::kAny,     FrameKind::kIdentification, FrameKind::kAccessWrite, FrameKind::kAccessRead,
@@ -131,8 +131,7 @@ uint8_t RandomChange(std::mt19937_64& random) {
 }
 
 bool OncePerRun(FrameKind frames) {
-  return frames == FrameKind::kIdentification || frames == FrameKind::kAccessWrite ||
-         frames == FrameKind::kAccessRead;
+  return frames == FrameKind::kIdentification || frames == FrameKind::kAccessWrite || frames == FrameKind::kAccessRead;
 }
 
 // Aimed at frames the run sends, with only the settings its kind uses, so
@@ -149,26 +148,17 @@ Fault RandomFault(std::mt19937_64& random, bool program, int blocks) {
   }
   fault.times = Pick(random, kTimes);
   switch (fault.kind) {
-    case FaultKind::kErrorReply:
-      fault.error_code = Pick(random, kErrorCodes);
-      break;
-    case FaultKind::kLateReply:
-      fault.delay_ms = Uniform(random, 20, 1500);
-      break;
-    case FaultKind::kCorruptReply:
-      fault.change = RandomChange(random);
-      break;
+    case FaultKind::kErrorReply: fault.error_code = Pick(random, kErrorCodes); break;
+    case FaultKind::kLateReply: fault.delay_ms = Uniform(random, 20, 1500); break;
+    case FaultKind::kCorruptReply: fault.change = RandomChange(random); break;
     case FaultKind::kLostDataByte:
-    case FaultKind::kCutReply:
-      fault.byte_index = Uniform(random, 0, static_cast<int>(kRadioBlockSize) - 1);
-      break;
+    case FaultKind::kCutReply: fault.byte_index = Uniform(random, 0, static_cast<int>(kRadioBlockSize) - 1); break;
     case FaultKind::kCorruptDataByte:
     case FaultKind::kWrongStore:
       fault.byte_index = Uniform(random, 0, static_cast<int>(kRadioBlockSize) - 1);
       fault.change = RandomChange(random);
       break;
-    default:
-      break;
+    default: break;
   }
   return fault;
 }
@@ -219,9 +209,7 @@ struct Edit {
 std::vector<Edit> FillBeforeProgram(std::mt19937_64& random, const RadioImage& image, std::span<uint8_t> memory) {
   std::vector<Edit> edits;
   switch (Uniform(random, 0, 3)) {
-    case 0:
-      FillMemory(random, memory);
-      break;
+    case 0: FillMemory(random, memory); break;
     case 1: {
       RadioImage earlier = image;
       // Within the data, and the counts left as they are.
@@ -237,12 +225,8 @@ std::vector<Edit> FillBeforeProgram(std::mt19937_64& random, const RadioImage& i
       std::copy_n(earlier.Bytes().begin(), memory.size(), memory.begin());
       break;
     }
-    case 2:
-      std::copy_n(image.Bytes().begin(), memory.size(), memory.begin());
-      break;
-    default:
-      std::fill(memory.begin(), memory.end(), Uniform(random, 0, 1) == 0 ? 0x00 : 0xFF);
-      break;
+    case 2: std::copy_n(image.Bytes().begin(), memory.size(), memory.begin()); break;
+    default: std::fill(memory.begin(), memory.end(), Uniform(random, 0, 1) == 0 ? 0x00 : 0xFF); break;
   }
   return edits;
 }
@@ -426,10 +410,9 @@ SoakRun LinkSoak::Run(uint64_t seed) {
     screen.console.PushKeyCode(key::kSpace);
     return true;
   });
-  RadioLink radio_link({screen.console, screen.windows, screen.status, screen.messages, screen.boxes, screen.edit,
-                        screen.box_window},
-                       link.driver, image, link.clock, {AccessSetting::State::kValid, kDefaultAccessPattern},
-                       backups);
+  RadioLink radio_link(
+      {screen.console, screen.windows, screen.status, screen.messages, screen.boxes, screen.edit, screen.box_window},
+      link.driver, image, link.clock, {AccessSetting::State::kValid, kDefaultAccessPattern}, backups);
 
   LinkOutcome outcome = LinkOutcome::kLinkFailure;
   bool ended = true;

@@ -19,15 +19,15 @@ namespace pelkova::testing {
 class MessageFileFixture;
 
 enum class SoakOutcome {
-  kReadExact,          // completed: the image is what the radio holds
-  kReadWarned,         // completed, and the checksum warning told of damage
-  kReadPowerOnChannel, // completed, and only byte 15 differs, which the checksum leaves out
-  kReadNoRadioData,    // the radio holds nothing that can be an image: the image as it was
-  kReadFailedKept,     // failed: the image as it was
-  kProgramExact,       // completed: the radio holds the image
-  kProgramFailed,      // failed, and said so: the radio may hold part of the image
-  kProgramTooLarge,    // refused before a block went out
-  kProgramBackupDamaged,     // the read for the backup was damaged on the line, which its checksum shows
+  kReadExact,                    // completed: the image is what the radio holds
+  kReadWarned,                   // completed, and the checksum warning told of damage
+  kReadPowerOnChannel,           // completed, and only byte 15 differs, which the checksum leaves out
+  kReadNoRadioData,              // the radio holds nothing that can be an image: the image as it was
+  kReadFailedKept,               // failed: the image as it was
+  kProgramExact,                 // completed: the radio holds the image
+  kProgramFailed,                // failed, and said so: the radio may hold part of the image
+  kProgramTooLarge,              // refused before a block went out
+  kProgramBackupDamaged,         // the read for the backup was damaged on the line, which its checksum shows
   kProgramBackupPowerOnChannel,  // so was its byte 15 only, which the checksum leaves out
   kProgramRawBackupDamaged,      // so was the raw backup of a radio that holds no image, which nothing can show
   // Never acceptable:

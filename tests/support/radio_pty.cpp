@@ -131,7 +131,8 @@ void RadioPty::Serve() {
         if (on_time) send_free = at;
         out.push_back({at, byte});
       }
-      std::stable_sort(out.begin(), out.end(), [](const Outgoing& a, const Outgoing& b) { return a.due_ns < b.due_ns; });
+      std::stable_sort(out.begin(), out.end(),
+                       [](const Outgoing& a, const Outgoing& b) { return a.due_ns < b.due_ns; });
     }
   }
   if (radio_.HungUp()) CloseLine();

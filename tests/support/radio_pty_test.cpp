@@ -24,7 +24,8 @@ class RadioPtyTest : public ::testing::Test {
     pty_ = std::make_unique<RadioPty>(radio_, options);
     ASSERT_EQ(pty_->Open(), "");
     driver_ = std::make_unique<SerialDriver>(ports_, clock_, SerialDevicePaths{pty_->DevicePath()},
-                                             LinkHooks{[] {}, [](const WaitRequest& request) {
+                                             LinkHooks{[] {},
+                                                       [](const WaitRequest& request) {
                                                          std::vector<pollfd> fds;
                                                          for (const auto& w : request.watch) {
                                                            fds.push_back({w.fd, w.events, 0});
@@ -72,8 +73,8 @@ TEST_F(RadioPtyTest, AWholeRadioIsReadAndProgrammedOverThePseudoTerminal) {
   transfer_->ProgramImage(other, [](int) {});
   EXPECT_EQ(transfer_->LinkAbort(), link_abort::kNone);
   pty_->Stop();
-  EXPECT_TRUE(std::equal(other.Bytes().begin(), other.Bytes().begin() + 32 * BlockCount(other),
-                         radio_.Memory().begin()));
+  EXPECT_TRUE(
+      std::equal(other.Bytes().begin(), other.Bytes().begin() + 32 * BlockCount(other), radio_.Memory().begin()));
 }
 
 TEST_F(RadioPtyTest, ALostByteIsAskedForAgainAcrossTheBreakGap) {

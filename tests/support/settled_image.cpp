@@ -25,8 +25,8 @@ RadioImage SettledImage(int channels, double transmit_hz) {
   header::kRepeaterAccessTone.Write(h, kLowestHeaderToneDivider);
   header::kPilotTone.Write(h, kLowestHeaderToneDivider);
   GroupRecord& g = working.WorkingGroup;
-  for (const BitField& time : {group::kEncoderFirstTone, group::kEncoderToneLength, group::kDecoderFirstTone,
-                               group::kDecoderToneLength}) {
+  for (const BitField& time :
+       {group::kEncoderFirstTone, group::kEncoderToneLength, group::kDecoderFirstTone, group::kDecoderToneLength}) {
     time.Write(g, 1);
   }
   group::kDecoderHoldTime.Write(g, 3);

@@ -82,16 +82,13 @@ std::optional<int> Number(std::string_view text) {
 
 FrameKind Classify(int code, int address, bool read) {
   switch (code) {
-    case kIdentificationCode:
-      return FrameKind::kIdentification;
-    case kAccessCode:
-      return read ? FrameKind::kAccessRead : FrameKind::kAccessWrite;
+    case kIdentificationCode: return FrameKind::kIdentification;
+    case kAccessCode: return read ? FrameKind::kAccessRead : FrameKind::kAccessWrite;
     case kControlCode:
       if (address >= kWindowAddress) return read ? FrameKind::kDataRead : FrameKind::kDataWrite;
       if (read) return FrameKind::kStatus;
       return address == kBlockNumberAddress ? FrameKind::kBlockNumber : FrameKind::kControl;
-    default:
-      return FrameKind::kAny;
+    default: return FrameKind::kAny;
   }
 }
 
@@ -101,14 +98,10 @@ bool Applies(const Fault& fault, FrameKind kind, bool read, bool store) {
   switch (fault.kind) {
     case FaultKind::kLostDataByte:
     case FaultKind::kCorruptDataByte:
-    case FaultKind::kCutReply:
-      return read;
-    case FaultKind::kEndlessStatus:
-      return kind == FrameKind::kStatus;
-    case FaultKind::kWrongStore:
-      return store;
-    default:
-      return true;
+    case FaultKind::kCutReply: return read;
+    case FaultKind::kEndlessStatus: return kind == FrameKind::kStatus;
+    case FaultKind::kWrongStore: return store;
+    default: return true;
   }
 }
 
@@ -259,17 +252,14 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
   if (fault == nullptr) return answer;
   const size_t data_at = 1 + static_cast<size_t>(fault->byte_index);
   switch (fault->kind) {
-    case FaultKind::kLostReply:
-      return std::nullopt;
+    case FaultKind::kLostReply: return std::nullopt;
     case FaultKind::kLostDataByte:
       if (data_at < answer.bytes.size()) answer.bytes.erase(answer.bytes.begin() + static_cast<long>(data_at));
       break;
     case FaultKind::kCorruptDataByte:
       if (data_at < answer.bytes.size()) answer.bytes[data_at] ^= fault->change;
       break;
-    case FaultKind::kCorruptReply:
-      answer.bytes[0] ^= fault->change;
-      break;
+    case FaultKind::kCorruptReply: answer.bytes[0] ^= fault->change; break;
     case FaultKind::kCutReply:
       if (data_at < answer.bytes.size()) answer.bytes.resize(data_at);
       break;
@@ -281,22 +271,17 @@ std::optional<RadioAnswer> SimulatedRadio::Process() {
             fault->change;
       }
       break;
-    case FaultKind::kLateReply:
-      answer.delay_ns = static_cast<uint64_t>(fault->delay_ms) * 1'000'000ull;
-      break;
+    case FaultKind::kLateReply: answer.delay_ns = static_cast<uint64_t>(fault->delay_ms) * 1'000'000ull; break;
     case FaultKind::kEndlessStatus:
       if (frame.address == 0 && answer.bytes.size() > 1) answer.bytes[1] &= static_cast<uint8_t>(~kActionDone);
       break;
-    default:
-      break;
+    default: break;
   }
   return answer;
 }
 
 RadioAnswer SimulatedRadio::Execute(const Decoded& frame) {
-  const auto refuse = [&frame](int code) {
-    return RadioAnswer{{static_cast<uint8_t>(frame.expected | code)}, 0};
-  };
+  const auto refuse = [&frame](int code) { return RadioAnswer{{static_cast<uint8_t>(frame.expected | code)}, 0}; };
   RadioAnswer answer{{frame.expected}, 0};
   const size_t first = static_cast<size_t>(frame.address);
   const size_t count = static_cast<size_t>(frame.count);
@@ -320,10 +305,8 @@ RadioAnswer SimulatedRadio::Execute(const Decoded& frame) {
       unlocked_ = access_ == settings_.access_pattern;
       if (!unlocked_) open_ = false;
       return answer;
-    case kControlCode:
-      break;
-    default:
-      return refuse(kUnknownCommand);
+    case kControlCode: break;
+    default: return refuse(kUnknownCommand);
   }
 
   if (first + count > kWindowAddress + window_.size()) return refuse(kBadAddress);
@@ -373,15 +356,12 @@ std::optional<int> SimulatedRadio::Control(uint8_t control) {
       std::copy(window_.begin(), window_.end(), block.begin());
       stored_.push_back(block_);
       break;
-    case 0x05:
-      open_ = false;
-      break;
+    case 0x05: open_ = false; break;
     case 0x00:
       open_ = false;
       if (settings_.leaves_after_program && !stored_.empty()) hung_up_ = true;
       break;
-    default:
-      return kUnknownCommand;
+    default: return kUnknownCommand;
   }
   controls_.push_back(control);
   last_control_ = control;

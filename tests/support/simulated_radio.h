@@ -85,7 +85,7 @@ struct RadioAnswer {
 struct RadioSettings {
   AccessPattern access_pattern = kDefaultAccessPattern;
   std::array<uint8_t, 6> identification{'P', 'K', 'R', '2', '0', '1'};
-  int busy_polls = 0;  // status reads that show an action still running
+  int busy_polls = 0;   // status reads that show an action still running
   bool erased = false;  // memory all FFh, as after an erase; else all zero, as from the factory
   // Goes away (hangs up) once a run that stored into it has finished, as a
   // radio of a fleet is taken off once it is programmed.

@@ -27,8 +27,9 @@ TEST(ParseFaultTest, ReadsTheKindAndItsSettings) {
   EXPECT_EQ(plain->frames, FrameKind::kAny);
   EXPECT_EQ(plain->times, 1);
 
-  for (const char* bad : {"", "lost", "lost-reply,frames=nothing", "lost-reply,block", "lost-reply,block=-1",
-                          "error-reply,code=x", "lost-reply,colour=red", "corrupt-byte,xor=0", "corrupt-byte,xor=256"}) {
+  for (const char* bad :
+       {"", "lost", "lost-reply,frames=nothing", "lost-reply,block", "lost-reply,block=-1", "error-reply,code=x",
+        "lost-reply,colour=red", "corrupt-byte,xor=0", "corrupt-byte,xor=256"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseFault(bad).has_value());
   }
@@ -76,7 +77,7 @@ TEST(SimulatedRadioTest, LetsInOnlyThePatternItKnowsAndGuardsItsBlocks) {
   EXPECT_EQ(Send(radio, pattern), (Bytes{0x80}));
   EXPECT_EQ(Send(radio, {0x02, 0x00, 0x00, 0x04}), (Bytes{0xC0}));
   EXPECT_TRUE(radio.AccessOpen());
-  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x01, 64}), (Bytes{0xC2}));  // no block 64
+  EXPECT_EQ(Send(radio, {0x02, 0x00, 0x01, 64}), (Bytes{0xC2}));    // no block 64
   EXPECT_EQ(Send(radio, {0x09, 0x00, 0x00, 0x00}), (Bytes{0xC1}));  // no command 9
   EXPECT_EQ(Send(radio, {0xC2, 0x00, 0x00, 0x02}), (Bytes{0x00, 0x80, 0x04}));
 }

@@ -9,8 +9,8 @@ namespace pelkova::testing {
 
 std::string SimulatorProcess::Start(const std::string& simulator, const std::string& access,
                                     const std::vector<uint8_t>& memory, const std::vector<std::string>& options) {
-  std::vector<std::string> command = {simulator, "--access", access, "--save", files_.Join("saved.bin"),
-                                      "--stores", files_.Join("stores.txt")};
+  std::vector<std::string> command = {
+      simulator, "--access", access, "--save", files_.Join("saved.bin"), "--stores", files_.Join("stores.txt")};
   if (!memory.empty()) {
     files_.WriteFile("memory.bin", memory);
     command.insert(command.end(), {"--memory", files_.Join("memory.bin")});

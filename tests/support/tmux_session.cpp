@@ -85,8 +85,8 @@ TmuxSession::TmuxSession(const Options& options) {
   for (const std::string& argument : options.command) command += ShellQuote(argument) + " ";
   command += "; echo $? > " + ShellQuote(status_file_);
 
-  std::vector<std::string> arguments = {"new-session", "-d", "-s", kSession, "-x", std::to_string(options.columns),
-                                        "-y", std::to_string(options.rows)};
+  std::vector<std::string> arguments = {
+      "new-session", "-d", "-s", kSession, "-x", std::to_string(options.columns), "-y", std::to_string(options.rows)};
   if (!options.working_directory.empty()) {
     arguments.push_back("-c");
     arguments.push_back(options.working_directory);
@@ -95,7 +95,7 @@ TmuxSession::TmuxSession(const Options& options) {
   // neither finds the user's own there nor leaves any behind. (Later
   // settings of the same name win.)
   std::vector<std::pair<std::string, std::string>> environment = {{"PELKOVA_BACKUPS", ""},
-                                                                   {"XDG_STATE_HOME", directory_ + "/state"}};
+                                                                  {"XDG_STATE_HOME", directory_ + "/state"}};
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   for (const auto& [name, value] : environment) {
     arguments.push_back("-e");

@@ -208,9 +208,9 @@ int main(int argc, char** argv) {
     line.Serve();
 
     if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
-    const std::string save_file =
-        arguments.radios == 1 || arguments.save_file.empty() ? arguments.save_file
-                                                             : arguments.save_file + "." + std::to_string(number);
+    const std::string save_file = arguments.radios == 1 || arguments.save_file.empty()
+                                      ? arguments.save_file
+                                      : arguments.save_file + "." + std::to_string(number);
     if (!save_file.empty() && !SaveMemory(save_file, radio)) {
       std::cerr << "radio_simulator: cannot write " << save_file << "\n";
       return 1;

@@ -86,38 +86,17 @@ void TakeDigit(char c, Scan& scan) {
 // True when the action takes c.
 bool Act(Action action, char c, Scan& scan) {
   switch (action) {
-    case Action::kSkip:
-      return true;
-    case Action::kEnd:
-      scan.ended = true;
-      return false;
-    case Action::kEnterOption:
-      Enter(scan, State::kOption, ScannedItem::kOption);
-      return true;
-    case Action::kEnterOptionName:
-      Enter(scan, State::kOptionName, ScannedItem::kOptionName);
-      return false;
-    case Action::kEnterAfterName:
-      Enter(scan, State::kAfterName, 0);
-      return true;
-    case Action::kEnterSign:
-      Enter(scan, State::kSign, 0);
-      return false;
-    case Action::kEnterNumber:
-      Enter(scan, State::kNumber, ScannedItem::kNumber);
-      return false;
-    case Action::kEnterWord:
-      Enter(scan, State::kWord, ScannedItem::kWord);
-      return false;
-    case Action::kAppendOptionName:
-      scan.item.option_name += c;
-      return true;
-    case Action::kNumberDigit:
-      TakeDigit(c, scan);
-      return true;
-    case Action::kAppendWord:
-      scan.item.word += c;
-      return true;
+    case Action::kSkip: return true;
+    case Action::kEnd: scan.ended = true; return false;
+    case Action::kEnterOption: Enter(scan, State::kOption, ScannedItem::kOption); return true;
+    case Action::kEnterOptionName: Enter(scan, State::kOptionName, ScannedItem::kOptionName); return false;
+    case Action::kEnterAfterName: Enter(scan, State::kAfterName, 0); return true;
+    case Action::kEnterSign: Enter(scan, State::kSign, 0); return false;
+    case Action::kEnterNumber: Enter(scan, State::kNumber, ScannedItem::kNumber); return false;
+    case Action::kEnterWord: Enter(scan, State::kWord, ScannedItem::kWord); return false;
+    case Action::kAppendOptionName: scan.item.option_name += c; return true;
+    case Action::kNumberDigit: TakeDigit(c, scan); return true;
+    case Action::kAppendWord: scan.item.word += c; return true;
   }
   return false;
 }
@@ -135,9 +114,7 @@ CommandLineScanner::CharClass CommandLineScanner::Classify(size_t at) const {
   return CharClass::kOther;
 }
 
-bool CommandLineScanner::IsDigitAt(size_t at) const {
-  return at < line_.size() && Classify(at) == CharClass::kDigit;
-}
+bool CommandLineScanner::IsDigitAt(size_t at) const { return at < line_.size() && Classify(at) == CharClass::kDigit; }
 
 ScannedItem CommandLineScanner::Next() {
   Scan scan;

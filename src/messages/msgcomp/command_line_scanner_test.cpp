@@ -49,30 +49,23 @@ TEST_P(MsgcompScanner, ReadsItemsInOrderThenNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, MsgcompScanner,
     testing::Values(
-        ScanCase{"", {}}, ScanCase{"    ", {}},
-        ScanCase{"text ", {{kWord, "TEXT", "", 0}}},
+        ScanCase{"", {}}, ScanCase{"    ", {}}, ScanCase{"text ", {{kWord, "TEXT", "", 0}}},
         ScanCase{"A.HLP  b.msg ", {{kWord, "A.HLP", "", 0}, {kWord, "B.MSG", "", 0}}},
         // Quotes keep blanks and case, are dropped, and make digits plain characters.
-        ScanCase{"\"my File.hlp\" ", {{kWord, "my File.hlp", "", 0}}},
-        ScanCase{"a'b c'd ", {{kWord, "Ab cD", "", 0}}},
-        ScanCase{"\"1.hlp\" ", {{kWord, "1.hlp", "", 0}}},
-        ScanCase{"\"\" ", {}},
+        ScanCase{"\"my File.hlp\" ", {{kWord, "my File.hlp", "", 0}}}, ScanCase{"a'b c'd ", {{kWord, "Ab cD", "", 0}}},
+        ScanCase{"\"1.hlp\" ", {{kWord, "1.hlp", "", 0}}}, ScanCase{"\"\" ", {}},
         ScanCase{"\"/x,y ", {{kWord, "/x,y ", "", 0}}},
         // Numbers: decimal, "$" hexadecimal, and what spoils them.
         ScanCase{"123 ", {{kNumber, "", "", 123}}},
         ScanCase{"$1F $ff ", {{kNumber, "", "", 31}, {kNumber, "", "", 255}}},
-        ScanCase{"1.HLP ", {{kNumber | kBadDigit, "", "", 1}}},
-        ScanCase{"12A ", {{kNumber | kBadDigit, "", "", 12}}},
-        ScanCase{"$1$2 ", {{kNumber | kBadDigit, "", "", 0x12}}},
-        ScanCase{"$1G ", {{kNumber | kBadDigit, "", "", 1}}},
+        ScanCase{"1.HLP ", {{kNumber | kBadDigit, "", "", 1}}}, ScanCase{"12A ", {{kNumber | kBadDigit, "", "", 12}}},
+        ScanCase{"$1$2 ", {{kNumber | kBadDigit, "", "", 0x12}}}, ScanCase{"$1G ", {{kNumber | kBadDigit, "", "", 1}}},
         ScanCase{"5-3 ", {{kNumber | kBadDigit, "", "", 53}}},
         // Signs: "+" anywhere, "-" where it is no option mark.
         ScanCase{"+5 ", {{kNumber, "", "", 5}}},
         ScanCase{"A,-5 ", {{kWord | kComma, "A", "", 0}, {kNumber, "", "", -5}}},
-        ScanCase{"+ ", {{kLoneSign, "", "", 0}}},
-        ScanCase{"+x ", {{kLoneSign, "", "", 0}, {kWord, "X", "", 0}}},
-        ScanCase{"+", {{kLoneSign, "", "", 0}}},
-        ScanCase{"A+-3 ", {{kWord, "A+-3", "", 0}}},
+        ScanCase{"+ ", {{kLoneSign, "", "", 0}}}, ScanCase{"+x ", {{kLoneSign, "", "", 0}, {kWord, "X", "", 0}}},
+        ScanCase{"+", {{kLoneSign, "", "", 0}}}, ScanCase{"A+-3 ", {{kWord, "A+-3", "", 0}}},
         ScanCase{"A-B ", {{kWord, "A-B", "", 0}}},
         // Options.
         ScanCase{"/x ", {{kOption | kOptionName, "", "X", 0}}},
@@ -88,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"A/B ", {{kWord, "A", "", 0}, {kOption | kOptionName, "", "B", 0}}},
         ScanCase{"A -B ", {{kWord, "A", "", 0}, {kOption | kOptionName, "", "B", 0}}},
         // A comma ends any item and is taken.
-        ScanCase{"A,B ", {{kWord | kComma, "A", "", 0}, {kWord, "B", "", 0}}},
-        ScanCase{", ", {{kComma, "", "", 0}}},
+        ScanCase{"A,B ", {{kWord | kComma, "A", "", 0}, {kWord, "B", "", 0}}}, ScanCase{", ", {{kComma, "", "", 0}}},
         ScanCase{"12,", {{kNumber | kComma, "", "", 12}}},
         // Bytes that are no ASCII letters pass unchanged.
         ScanCase{std::string("\x80\xff\x01\x00z", 5), {{kWord, std::string("\x80\xff\x01\x00Z", 5), "", 0}}}));

@@ -45,17 +45,13 @@ TEST_P(MsgcompFileName, BuildsTheNameOrReportsTheError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MsgcompFileName,
-    testing::Values(NameCase{"", "", "HLP", kNoSourceName, ""},
-                    NameCase{"   ", "", "HLP", kNoSourceName, ""},
-                    NameCase{"text ", "", "HLP", kNoError, "TEXT.HLP"},
-                    NameCase{"a.b ", "", "HLP", kNoError, "A.B"},
+    testing::Values(NameCase{"", "", "HLP", kNoSourceName, ""}, NameCase{"   ", "", "HLP", kNoSourceName, ""},
+                    NameCase{"text ", "", "HLP", kNoError, "TEXT.HLP"}, NameCase{"a.b ", "", "HLP", kNoError, "A.B"},
                     NameCase{"sub\\a. ", "", "HLP", kNoError, "SUB\\A."},
                     NameCase{"\"my file\" ", "", "HLP", kNoError, "my file.HLP"},
                     NameCase{"1.HLP ", "", "HLP", kIllegalFileName, ""},
-                    NameCase{"/X ", "", "HLP", kIllegalFileName, ""},
-                    NameCase{"+ ", "", "HLP", kIllegalFileName, ""},
-                    NameCase{"A,B ", "", "HLP", kIllegalFileName, ""},
-                    NameCase{"A/X ", "", "HLP", kNoError, "A.HLP"},
+                    NameCase{"/X ", "", "HLP", kIllegalFileName, ""}, NameCase{"+ ", "", "HLP", kIllegalFileName, ""},
+                    NameCase{"A,B ", "", "HLP", kIllegalFileName, ""}, NameCase{"A/X ", "", "HLP", kNoError, "A.HLP"},
                     // Names hold 20 characters, the extension included.
                     NameCase{"ABCDEFGHIJKLMNOP.HLP ", "", "HLP", kNoError, "ABCDEFGHIJKLMNOP.HLP"},
                     NameCase{"ABCDEFGHIJKLMNOPQRSTUVWXY.HLP ", "", "HLP", kNoError, "ABCDEFGHIJKLMNOPQRST"},
@@ -63,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"", "ABCDEFGHIJKLMNOPQR.HLP", "MSG", kNoError, "ABCDEFGHIJKLMNOPQR.M"},
                     // The default: the source name before its first ".".
                     NameCase{"", "TEXT.HLP", "MSG", kNoError, "TEXT.MSG"},
-                    NameCase{"", "A.B.C", "MSG", kNoError, "A.MSG"},
-                    NameCase{"", "TEXT", "MSG", kNoError, "TEXT.MSG"},
+                    NameCase{"", "A.B.C", "MSG", kNoError, "A.MSG"}, NameCase{"", "TEXT", "MSG", kNoError, "TEXT.MSG"},
                     NameCase{"out ", "TEXT.HLP", "MSG", kNoError, "OUT.MSG"},
                     // The same name as the default, in any case, is the same file.
                     NameCase{"", "A.MSG", "MSG", kSameFile, ""},

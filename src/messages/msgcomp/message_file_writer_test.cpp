@@ -135,7 +135,8 @@ TEST(MsgcompMessageFile, LargeFileReadsBackAndGoesOutInWholeRecords) {
   for (int n = 1; n <= 600; ++n) {
     if (n % 7 == 0) continue;
     source += (n % 3 == 0 ? "&" : "@") + std::to_string(n) + ":Message " + std::to_string(n) + "\n";
-    for (int line = 0; line < n % 5; ++line) source += std::string(40 + n % 37, static_cast<char>('a' + n % 26)) + "\\\n";
+    for (int line = 0; line < n % 5; ++line)
+      source += std::string(40 + n % 37, static_cast<char>('a' + n % 26)) + "\\\n";
   }
   const SourceCompiler compiler = Compile(source);
   const MessageTable& messages = compiler.messages();

@@ -45,13 +45,11 @@ void SourceCompiler::HandleLine(std::string_view line) {
   const bool doubled = line.size() > 1 && line[1] == first;
   switch (first) {
     case '@':
-    case '&':
-      return doubled ? HandleText(line.substr(1)) : HandleHeader(line);
+    case '&': return doubled ? HandleText(line.substr(1)) : HandleHeader(line);
     case '.':
       if (doubled) HandleText(line.substr(1));
       return;  // a comment
-    default:
-      return HandleText(line);
+    default: return HandleText(line);
   }
 }
 

@@ -62,50 +62,49 @@ const std::string kLong81(81, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MsgcompSource,
-    testing::Values(
-        SourceCase{"", kNoError, 0, {}},
-        SourceCase{"@12:Hello\\\n", kNoError, 0, {{12, {0, "Hello"}}}},
-        SourceCase{"@12:Hello\n", kNoError, 0, {{12, {0, "Hello\r\n"}}}},
-        SourceCase{"@12:\nabc\n", kNoError, 0, {{12, {0, "\r\nabc\r\n"}}}},
-        SourceCase{"&7:page\n&&x\n@@y\n", kNoError, 0, {{7, {1, "page\r\n&x\r\n@y\r\n"}}}},
-        SourceCase{"@1:\\\n..\n.\n. a comment\n", kNoError, 0, {{1, {0, ".\r\n"}}}},
-        SourceCase{"@1:a\n\n\nb\n", kNoError, 0, {{1, {0, "a\r\n\r\n\r\nb\r\n"}}}},
-        SourceCase{"@1:last line without a line end", kNoError, 0, {{1, {0, "last line without a line end\r\n"}}}},
-        SourceCase{"@0:zero\\\n@4095:top\\", kNoError, 0, {{0, {0, "zero"}}, {4095, {0, "top"}}}},
-        SourceCase{"@0004095:x\\", kNoError, 0, {{4095, {0, "x"}}}},
-        // No text, no message: the number stays free.
-        SourceCase{"@1:\\\n@2:\\\n.only a comment\n", kNoError, 0, {}},
-        SourceCase{"@5:\\\n@5:b\n", kNoError, 0, {{5, {0, "b\r\n"}}}},
-        SourceCase{"@5:a\n@5:\\\n", kNoError, 0, {{5, {0, "a\r\n"}}}},
-        // Lines before the first header belong to no message.
-        SourceCase{"preface\n\n@1:a\\\n", kNoError, 0, {{1, {0, "a"}}}},
-        SourceCase{"pre%x%\n@1:a\n", kWrongDigit, 1, {}},
-        // Header lines.
-        SourceCase{"@1:a\\\n@\n@2:b\n", kNoMessageNumber, 2, {{1, {0, "a"}}}},
-        SourceCase{"&", kNoMessageNumber, 1, {}},
-        SourceCase{"@1:a\\\n@:b\n", kNoMessageNumber, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@1a:b\n", kWrongNumberCharacter, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@ 2:b\n", kWrongNumberCharacter, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@4096:b\n", kNumberTooLarge, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@99999999999:b\n", kNumberTooLarge, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@12\n", kNumberUnfinished, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n@2:x%z%\n", kWrongDigit, 2, {{1, {0, "a"}}, {2, {0, "x"}}}},
-        // A number used twice: reported where the second message ends.
-        SourceCase{"@5:a\n@5:b\n", kNumberAlreadyUsed, 2, {{5, {0, "a\r\n"}}}},
-        SourceCase{"@5:a\n@5:b\nmore\n@7:c\n", kNumberAlreadyUsed, 4, {{5, {0, "a\r\n"}}}},
-        SourceCase{"@5:a\n&5:b\nmore\n", kNumberAlreadyUsed, 3, {{5, {0, "a\r\n"}}}},
-        // After an error the gathered text is kept, and nothing later is read.
-        SourceCase{"@1:a\n@2:b\nc%x%d\n@3:z\n", kWrongDigit, 3, {{1, {0, "a\r\n"}}, {2, {0, "b\r\nc"}}}},
-        SourceCase{"@5:a\n@5:b\n@6:c%x%\n", kNumberAlreadyUsed, 3, {{5, {0, "a\r\n"}}}},
-        SourceCase{"@5:a\n@5:b\n%x%\n", kWrongDigit, 3, {{5, {0, "a\r\n"}}}},
-        // Line length: 80 characters, the line end not counted.
-        SourceCase{"@1:\\\n" + kLong80.substr(1) + "\\\n", kNoError, 0, {{1, {0, kLong80.substr(1)}}}},
-        SourceCase{"@1:\\\n" + kLong80 + "\r\n", kNoError, 0, {{1, {0, kLong80 + "\r\n"}}}},
-        SourceCase{"@1:\\\n" + kLong80, kNoError, 0, {{1, {0, kLong80 + "\r\n"}}}},
-        SourceCase{"@1:a\\\n" + kLong81 + "\n@2:b\n", kInputLineTooLong, 2, {{1, {0, "a"}}}},
-        SourceCase{"@1:a\\\n" + kLong80 + "\r\r\n", kInputLineTooLong, 2, {{1, {0, "a"}}}},
-        SourceCase{"." + kLong80 + "\n", kInputLineTooLong, 1, {}},
-        SourceCase{"@1:a\\\n" + std::string(100000, 'y'), kInputLineTooLong, 2, {{1, {0, "a"}}}}));
+    testing::Values(SourceCase{"", kNoError, 0, {}}, SourceCase{"@12:Hello\\\n", kNoError, 0, {{12, {0, "Hello"}}}},
+                    SourceCase{"@12:Hello\n", kNoError, 0, {{12, {0, "Hello\r\n"}}}},
+                    SourceCase{"@12:\nabc\n", kNoError, 0, {{12, {0, "\r\nabc\r\n"}}}},
+                    SourceCase{"&7:page\n&&x\n@@y\n", kNoError, 0, {{7, {1, "page\r\n&x\r\n@y\r\n"}}}},
+                    SourceCase{"@1:\\\n..\n.\n. a comment\n", kNoError, 0, {{1, {0, ".\r\n"}}}},
+                    SourceCase{"@1:a\n\n\nb\n", kNoError, 0, {{1, {0, "a\r\n\r\n\r\nb\r\n"}}}},
+                    SourceCase{
+                        "@1:last line without a line end", kNoError, 0, {{1, {0, "last line without a line end\r\n"}}}},
+                    SourceCase{"@0:zero\\\n@4095:top\\", kNoError, 0, {{0, {0, "zero"}}, {4095, {0, "top"}}}},
+                    SourceCase{"@0004095:x\\", kNoError, 0, {{4095, {0, "x"}}}},
+                    // No text, no message: the number stays free.
+                    SourceCase{"@1:\\\n@2:\\\n.only a comment\n", kNoError, 0, {}},
+                    SourceCase{"@5:\\\n@5:b\n", kNoError, 0, {{5, {0, "b\r\n"}}}},
+                    SourceCase{"@5:a\n@5:\\\n", kNoError, 0, {{5, {0, "a\r\n"}}}},
+                    // Lines before the first header belong to no message.
+                    SourceCase{"preface\n\n@1:a\\\n", kNoError, 0, {{1, {0, "a"}}}},
+                    SourceCase{"pre%x%\n@1:a\n", kWrongDigit, 1, {}},
+                    // Header lines.
+                    SourceCase{"@1:a\\\n@\n@2:b\n", kNoMessageNumber, 2, {{1, {0, "a"}}}},
+                    SourceCase{"&", kNoMessageNumber, 1, {}},
+                    SourceCase{"@1:a\\\n@:b\n", kNoMessageNumber, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@1a:b\n", kWrongNumberCharacter, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@ 2:b\n", kWrongNumberCharacter, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@4096:b\n", kNumberTooLarge, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@99999999999:b\n", kNumberTooLarge, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@12\n", kNumberUnfinished, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n@2:x%z%\n", kWrongDigit, 2, {{1, {0, "a"}}, {2, {0, "x"}}}},
+                    // A number used twice: reported where the second message ends.
+                    SourceCase{"@5:a\n@5:b\n", kNumberAlreadyUsed, 2, {{5, {0, "a\r\n"}}}},
+                    SourceCase{"@5:a\n@5:b\nmore\n@7:c\n", kNumberAlreadyUsed, 4, {{5, {0, "a\r\n"}}}},
+                    SourceCase{"@5:a\n&5:b\nmore\n", kNumberAlreadyUsed, 3, {{5, {0, "a\r\n"}}}},
+                    // After an error the gathered text is kept, and nothing later is read.
+                    SourceCase{"@1:a\n@2:b\nc%x%d\n@3:z\n", kWrongDigit, 3, {{1, {0, "a\r\n"}}, {2, {0, "b\r\nc"}}}},
+                    SourceCase{"@5:a\n@5:b\n@6:c%x%\n", kNumberAlreadyUsed, 3, {{5, {0, "a\r\n"}}}},
+                    SourceCase{"@5:a\n@5:b\n%x%\n", kWrongDigit, 3, {{5, {0, "a\r\n"}}}},
+                    // Line length: 80 characters, the line end not counted.
+                    SourceCase{"@1:\\\n" + kLong80.substr(1) + "\\\n", kNoError, 0, {{1, {0, kLong80.substr(1)}}}},
+                    SourceCase{"@1:\\\n" + kLong80 + "\r\n", kNoError, 0, {{1, {0, kLong80 + "\r\n"}}}},
+                    SourceCase{"@1:\\\n" + kLong80, kNoError, 0, {{1, {0, kLong80 + "\r\n"}}}},
+                    SourceCase{"@1:a\\\n" + kLong81 + "\n@2:b\n", kInputLineTooLong, 2, {{1, {0, "a"}}}},
+                    SourceCase{"@1:a\\\n" + kLong80 + "\r\r\n", kInputLineTooLong, 2, {{1, {0, "a"}}}},
+                    SourceCase{"." + kLong80 + "\n", kInputLineTooLong, 1, {}},
+                    SourceCase{"@1:a\\\n" + std::string(100000, 'y'), kInputLineTooLong, 2, {{1, {0, "a"}}}}));
 
 TEST(MsgcompSourceLineEnds, CrLfAndLfCompileAlike) {
   const std::string lf = "preface\n@1:Title\\\n&2:\nA help page with ^bold^ and ~more~,\n%12% and #7#.\n\n..\n@3:x\n";

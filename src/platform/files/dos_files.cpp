@@ -22,27 +22,21 @@ namespace {
 // path tell a missing directory apart (MissingEntryResult).
 int ResultFromErrno(int error) {
   switch (error) {
-    case 0:
-      return kDosOk;
-    case ENOENT:
-      return kDosFileNotFound;
+    case 0: return kDosOk;
+    case ENOENT: return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kDosPathNotFound;
-    case EROFS:
-      return kDosReadOnlyFileSystem;
+    case ELOOP: return kDosPathNotFound;
+    case EROFS: return kDosReadOnlyFileSystem;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kDosDiskFull;
+    case EFBIG: return kDosDiskFull;
     case EIO:
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
     case ETIMEDOUT:
-    case ESTALE:
-      return kDosDeviceNotReady;
+    case ESTALE: return kDosDeviceNotReady;
     default:  // EACCES, EPERM, EISDIR, EBUSY, ETXTBSY, EMFILE, ...
       return kDosAccessDenied;
   }

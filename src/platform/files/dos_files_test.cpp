@@ -110,11 +110,8 @@ TEST_F(DosFilesTest, FindsAnEntryIgnoringCaseAndPrefersTheExactName) {
     const char* dos_path;
     const char* contents;
   } cases[] = {
-      {"TEST.DAT", "only"},
-      {"Test.Dat", "only"},
-      {"DATA.DAT", "upper"},
-      {"data.dat", "lower"},
-      {"Data.Dat", "upper"},  // no exact entry: the lowest in byte order
+      {"TEST.DAT", "only"},  {"Test.Dat", "only"},  {"DATA.DAT", "upper"},
+      {"data.dat", "lower"}, {"Data.Dat", "upper"},  // no exact entry: the lowest in byte order
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dos_path);
@@ -193,15 +190,9 @@ TEST_F(DosFilesTest, ReportsAMissingFileAndAMissingDirectoryApart) {
     DosFile file;
     std::vector<DosDirectoryEntry> entries;
     switch (c.operation) {
-      case Operation::kOpen:
-        EXPECT_EQ(Files().OpenRead(c.dos_path, file), c.result);
-        break;
-      case Operation::kCreate:
-        EXPECT_EQ(Files().Create(c.dos_path, file), c.result);
-        break;
-      case Operation::kErase:
-        EXPECT_EQ(Files().Erase(c.dos_path), c.result);
-        break;
+      case Operation::kOpen: EXPECT_EQ(Files().OpenRead(c.dos_path, file), c.result); break;
+      case Operation::kCreate: EXPECT_EQ(Files().Create(c.dos_path, file), c.result); break;
+      case Operation::kErase: EXPECT_EQ(Files().Erase(c.dos_path), c.result); break;
       case Operation::kFind:
         EXPECT_EQ(Files().FindFiles(c.dos_path, entries), c.result);
         EXPECT_TRUE(entries.empty());
@@ -333,12 +324,9 @@ size_t OpenDescriptors() {
 TEST_F(DosFilesTest, ADiskFailureAtAnyStepOfASaveLeavesTheOldFileAsItWas) {
   const auto dos_code = [](int error) {
     switch (error) {
-      case EIO:
-        return kDosDeviceNotReady;
-      case EROFS:
-        return kDosReadOnlyFileSystem;
-      case EACCES:
-        return kDosAccessDenied;
+      case EIO: return kDosDeviceNotReady;
+      case EROFS: return kDosReadOnlyFileSystem;
+      case EACCES: return kDosAccessDenied;
       default:  // ENOSPC, EFBIG
         return kDosDiskFull;
     }

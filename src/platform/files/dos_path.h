@@ -10,8 +10,8 @@
 namespace pelkova {
 
 struct DosPathParts {
-  bool absolute = false;            // began with a separator (after any drive)
-  bool trailing_separator = false;  // ended with one, so it names a directory
+  bool absolute = false;                // began with a separator (after any drive)
+  bool trailing_separator = false;      // ended with one, so it names a directory
   std::vector<std::string> components;  // empty ones ("A\\B") are dropped
 };
 

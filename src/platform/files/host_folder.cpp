@@ -68,7 +68,7 @@ int MakeFolder(const std::string& path) {
   if (path.empty()) return ENOENT;
   struct stat info;
   if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (mkdir(folder.c_str(), kPrivateFolder) != 0 && errno != EEXIST) return errno;
     if (slash == std::string::npos) break;

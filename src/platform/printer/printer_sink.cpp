@@ -50,16 +50,13 @@ int PrinterResultFromErrno(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kDosDiskFull;
-    case EROFS:
-      return kDosReadOnlyFileSystem;
+    case EFBIG: return kDosDiskFull;
+    case EROFS: return kDosReadOnlyFileSystem;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EBUSY:
-    case ETXTBSY:
-      return kDosAccessDenied;
+    case ETXTBSY: return kDosAccessDenied;
     default:  // ENOENT, ENXIO, ENODEV, EIO, EPIPE, ...: the printer is not there
       return kDosDeviceNotReady;
   }

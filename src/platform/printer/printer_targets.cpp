@@ -307,26 +307,19 @@ std::string PrinterTarget::Destination() const {
       return {};
     }
     case TargetKind::kAppendFile:
-    case TargetKind::kDevice:
-      return setting_.value;
-    case TargetKind::kCommand:
-      return "|" + setting_.value;
-    case TargetKind::kUnusable:
-      return {};
+    case TargetKind::kDevice: return setting_.value;
+    case TargetKind::kCommand: return "|" + setting_.value;
+    case TargetKind::kUnusable: return {};
   }
   return {};
 }
 
 std::string PrinterTarget::Verb() const {
   switch (setting_.kind) {
-    case TargetKind::kFilePerReport:
-      return "written to ";
-    case TargetKind::kAppendFile:
-      return "appended to ";
-    case TargetKind::kCommand:
-      return "piped into ";
-    default:
-      return "sent to ";
+    case TargetKind::kFilePerReport: return "written to ";
+    case TargetKind::kAppendFile: return "appended to ";
+    case TargetKind::kCommand: return "piped into ";
+    default: return "sent to ";
   }
 }
 

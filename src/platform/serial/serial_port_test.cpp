@@ -20,8 +20,8 @@
 namespace pelkova {
 namespace {
 
-using testing::PseudoTerminal;
 using std::chrono::steady_clock;
+using testing::PseudoTerminal;
 
 TEST(BitRateTest, DivisorElevenIsAbout10473Baud) {
   EXPECT_EQ(BitRateForDivisor(11), 10473u);

@@ -24,7 +24,7 @@ TEST(Cp437Test, KnownGlyphs) {
     char32_t glyph;
   };
   const Case cases[] = {
-      {0x00, U' '},     {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x1F, U'\u25BC'}, {0x41, U'A'},
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x1F, U'\u25BC'}, {0x41, U'A'},
       {0x7F, U'\u2302'}, {0x84, U'\u00E4'}, {0x9E, U'\u20A7'}, {0xAF, U'\u00BB'}, {0xB3, U'\u2502'},
       {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'}, {0xE6, U'\u00B5'}, {0xFF, U'\u00A0'},
   };
@@ -51,8 +51,8 @@ TEST(Cp437Test, NarrowGlyphsUseLineDrawingForFramesAndAsciiElsewhere) {
     bool line_drawing;
   };
   const Case cases[] = {
-      {0xC9, 'l', true}, {0xBB, 'k', true}, {0xC8, 'm', true}, {0xBC, 'j', true}, {0xCD, 'q', true},
-      {0xBA, 'x', true}, {0xB3, 'x', true}, {0xCF, 'v', true}, {0xC5, 'n', true}, {'A', 'A', false},
+      {0xC9, 'l', true},  {0xBB, 'k', true},  {0xC8, 'm', true},  {0xBC, 'j', true},  {0xCD, 'q', true},
+      {0xBA, 'x', true},  {0xB3, 'x', true},  {0xCF, 'v', true},  {0xC5, 'n', true},  {'A', 'A', false},
       {0x00, ' ', false}, {0xAF, '>', false}, {0x84, 'a', false}, {0xFF, ' ', false},
   };
   for (const Case& c : cases) {

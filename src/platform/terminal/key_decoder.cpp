@@ -58,11 +58,10 @@ struct NumberedKey {
   uint8_t scan;
 };
 constexpr std::array<NumberedKey, 20> kTildeKeys = {{
-    {1, kScanHome},       {2, kScanInsert},      {3, kScanDelete},      {4, kScanEnd},
-    {5, kScanPageUp},     {6, kScanPageDown},    {7, kScanHome},        {8, kScanEnd},
-    {11, kScanF1},        {12, kScanF1 + 1},     {13, kScanF1 + 2},     {14, kScanF1 + 3},
-    {15, kScanF1 + 4},    {17, kScanF1 + 5},     {18, kScanF1 + 6},     {19, kScanF1 + 7},
-    {20, kScanF1 + 8},    {21, kScanF1 + 9},     {23, kScanF11},        {24, kScanF11 + 1},
+    {1, kScanHome},     {2, kScanInsert},  {3, kScanDelete},  {4, kScanEnd},     {5, kScanPageUp},
+    {6, kScanPageDown}, {7, kScanHome},    {8, kScanEnd},     {11, kScanF1},     {12, kScanF1 + 1},
+    {13, kScanF1 + 2},  {14, kScanF1 + 3}, {15, kScanF1 + 4}, {17, kScanF1 + 5}, {18, kScanF1 + 6},
+    {19, kScanF1 + 7},  {20, kScanF1 + 8}, {21, kScanF1 + 9}, {23, kScanF11},    {24, kScanF11 + 1},
 }};
 
 // ESC [ x and ESC O x
@@ -156,17 +155,12 @@ bool IsParameterByte(char32_t c) { return c >= 0x20 && c <= 0x3F; }
 BiosKey BiosKeyForCharacter(uint8_t character) {
   switch (character) {
     case 8:
-    case 127:
-      return BiosKey{8, kScanBackspace};
+    case 127: return BiosKey{8, kScanBackspace};
     case 10:
-    case 13:
-      return BiosKey{13, kScanEnter};
-    case 9:
-      return BiosKey{9, kScanTab};
-    case 27:
-      return BiosKey{27, kScanEscape};
-    default:
-      break;
+    case 13: return BiosKey{13, kScanEnter};
+    case 9: return BiosKey{9, kScanTab};
+    case 27: return BiosKey{27, kScanEscape};
+    default: break;
   }
   // Ctrl-2 (NUL) reads as an extended key with scan code 3.
   if (character == 0) return Extended(kScanOf['2']);
@@ -264,11 +258,8 @@ void KeyDecoder::CursesKey(int key_code) {
 
 void KeyDecoder::Finish() {
   switch (state_) {
-    case State::kIdle:
-      return;
-    case State::kEscape:
-      Emit(BiosKeyForCharacter(27));
-      break;
+    case State::kIdle: return;
+    case State::kEscape: Emit(BiosKeyForCharacter(27)); break;
     case State::kCsi:
       if (parameters_.empty()) {
         Emit(BiosKeyForCharacter(27));
@@ -278,8 +269,7 @@ void KeyDecoder::Finish() {
     case State::kSs3:
       if (parameters_.empty()) Emit(*BiosKeyForAlt('O'));
       break;
-    case State::kCsiBracket:
-      break;
+    case State::kCsiBracket: break;
   }
   Reset();
 }

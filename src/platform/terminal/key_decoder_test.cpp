@@ -107,8 +107,12 @@ TEST(KeyDecoderTest, EscapeAloneAndAsAltPrefix) {
       {U"\x1bx", {Extended(0x2D)}},  // Alt-X
       {U"\x1bX", {Extended(0x2D)}},
       {U"\x1bw", {Extended(0x11)}},  // Alt-W
-      {U"\x1b" U"1", {Extended(0x78)}},
-      {U"\x1b" U"0", {Extended(0x81)}},
+      {U"\x1b"
+       U"1",
+       {Extended(0x78)}},
+      {U"\x1b"
+       U"0",
+       {Extended(0x81)}},
       {U"\x1bO", {Extended(0x18)}},  // Alt-O, not the start of a sequence
       {U"\x1b[", {kEsc, {'[', 0x1A}}},
       {U"\x1b.", {kEsc, {'.', 0x34}}},
@@ -137,11 +141,10 @@ TEST(KeyDecoderTest, Characters) {
     BiosKey key;
   };
   const Case cases[] = {
-      {U"\r", {13, 0x1C}},   {U"\n", {13, 0x1C}},  {U"\x7f", {8, 0x0E}},  {U"\b", {8, 0x0E}},
-      {U"\t", {9, 0x0F}},    {U"a", {'a', 0x1E}},  {U"A", {'A', 0x1E}},   {U" ", {' ', 0x39}},
-      {U"1", {'1', 0x02}},   {U"!", {'!', 0x02}},  {U"=", {'=', 0x0D}},   {U"/", {'/', 0x35}},
-      {U"\x18", {0x18, 0x2D}},                     // Ctrl-X
-      {U"\u00E4", {0x84, 0}},                      // UTF-8 input back to the code page
+      {U"\r", {13, 0x1C}},    {U"\n", {13, 0x1C}}, {U"\x7f", {8, 0x0E}},    {U"\b", {8, 0x0E}},  {U"\t", {9, 0x0F}},
+      {U"a", {'a', 0x1E}},    {U"A", {'A', 0x1E}}, {U" ", {' ', 0x39}},     {U"1", {'1', 0x02}}, {U"!", {'!', 0x02}},
+      {U"=", {'=', 0x0D}},    {U"/", {'/', 0x35}}, {U"\x18", {0x18, 0x2D}},  // Ctrl-X
+      {U"\u00E4", {0x84, 0}},                                                // UTF-8 input back to the code page
       {U"\u2554", {0xC9, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(Decode(c.input)), Describe({c.key}));
@@ -158,13 +161,11 @@ TEST(KeyDecoderTest, CursesKeys) {
     BiosKey key;
   };
   const Case cases[] = {
-      {KEY_F(1), Extended(0x3B)},   {KEY_F(2), Extended(0x3C)},     {KEY_F(10), Extended(0x44)},
-      {KEY_F(11), Extended(0x85)},  {KEY_F(12), Extended(0x86)},    {KEY_UP, Extended(0x48)},
-      {KEY_DOWN, Extended(0x50)},   {KEY_LEFT, Extended(0x4B)},     {KEY_RIGHT, Extended(0x4D)},
-      {KEY_HOME, Extended(0x47)},   {KEY_END, Extended(0x4F)},      {KEY_PPAGE, Extended(0x49)},
-      {KEY_NPAGE, Extended(0x51)},  {KEY_IC, Extended(0x52)},       {KEY_DC, Extended(0x53)},
-      {KEY_A1, Extended(0x47)},     {KEY_C3, Extended(0x51)},       {KEY_BACKSPACE, {8, 0x0E}},
-      {KEY_ENTER, {13, 0x1C}},
+      {KEY_F(1), Extended(0x3B)},  {KEY_F(2), Extended(0x3C)}, {KEY_F(10), Extended(0x44)}, {KEY_F(11), Extended(0x85)},
+      {KEY_F(12), Extended(0x86)}, {KEY_UP, Extended(0x48)},   {KEY_DOWN, Extended(0x50)},  {KEY_LEFT, Extended(0x4B)},
+      {KEY_RIGHT, Extended(0x4D)}, {KEY_HOME, Extended(0x47)}, {KEY_END, Extended(0x4F)},   {KEY_PPAGE, Extended(0x49)},
+      {KEY_NPAGE, Extended(0x51)}, {KEY_IC, Extended(0x52)},   {KEY_DC, Extended(0x53)},    {KEY_A1, Extended(0x47)},
+      {KEY_C3, Extended(0x51)},    {KEY_BACKSPACE, {8, 0x0E}}, {KEY_ENTER, {13, 0x1C}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
