@@ -38,12 +38,24 @@ void FrameLink::ReadBlock(uint8_t command, size_t address_bytes, uint32_t addres
   link_error_ = link_error::kNone;
   read_command_ = command;
   read_address_bytes_ = address_bytes;
+  first_address_ = address;
   next_address_ = address;
   range_last_ = address + length - 1;
   window_first_ = 1;
   window_last_ = 0;
+  cut_replies_.clear();
   const size_t bytes = std::min<size_t>(count, transfer_.size());
   for (size_t i = 0; i < bytes && link_error_ == link_error::kNone; ++i) transfer_[i] = ReadNextByte(tries);
+  bytes_placed_ = CutRepliesInPlace(bytes);
+}
+
+bool FrameLink::CutRepliesInPlace(size_t bytes) const {
+  for (const CutReply& cut : cut_replies_) {
+    const size_t last = std::min(cut.last, bytes - 1);
+    const auto rest = std::span<const uint8_t>(transfer_).subspan(cut.missing, last - cut.missing + 1);
+    if (std::ranges::find(rest, transfer_[cut.missing - 1]) != rest.end()) return false;
+  }
+  return true;
 }
 
 uint8_t FrameLink::ReadNextByte(uint16_t tries) {
@@ -64,6 +76,9 @@ uint8_t FrameLink::ReadNextByte(uint16_t tries) {
         ++next_address_;
       } else {
         link_error_ = link_error::kNoDataByte;
+        if (next_address_ > window_first_) {
+          cut_replies_.push_back({next_address_ - first_address_, window_last_ - first_address_});
+        }
       }
     }
     --left;

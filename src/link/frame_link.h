@@ -3,11 +3,19 @@
 // radio accepts it, and a read that asks for a range of bytes and, when a
 // reply or a byte does not come, resets the link and asks again from the
 // first byte still missing.
+//
+// A reply that breaks off after some of its bytes may have lost one before
+// the break rather than at it: the bytes after the lost one then slid up,
+// and the retry, which asks from the first byte missing, brings the byte
+// that slid into the last place once more. The frames cannot tell the two
+// apart, so they say when the bytes of a read are not in their places for
+// certain, and leave what that means to the run.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "link/serial_driver.h"
 
@@ -32,6 +40,12 @@ class FrameLink {
   void ResetLink();
 
   int LinkError() const { return link_error_; }
+  // After a ReadBlock without LinkError: false when a reply broke off and
+  // the last byte that came before the break turns up again among those
+  // fetched for the rest of its request, as it does when a byte was lost
+  // before the break. Otherwise the bytes were lost at the break, and every
+  // byte is in its place.
+  bool BytesPlaced() const { return bytes_placed_; }
   void SetLinkError(int error) { link_error_ = error; }
   std::span<uint8_t> TransferBuffer() { return transfer_; }
 
@@ -42,6 +56,14 @@ class FrameLink {
   bool InReadWindow(uint32_t address) const {
     return window_first_ <= window_last_ && address >= window_first_ && address <= window_last_;
   }
+  // Whether no reply that broke off can have lost a byte before its break.
+  bool CutRepliesInPlace(size_t bytes) const;
+
+  // A reply that broke off after some of its bytes, as places in TransferBuffer.
+  struct CutReply {
+    size_t missing;  // the first byte that did not come
+    size_t last;     // the last byte its request asked for
+  };
 
   SerialDriver& driver_;
   int link_error_ = 0;
@@ -49,11 +71,14 @@ class FrameLink {
   // The read in progress.
   uint8_t read_command_ = 0;
   size_t read_address_bytes_ = 0;
+  uint32_t first_address_ = 0;
   uint32_t next_address_ = 0;
   uint32_t range_last_ = 0;
   // ReadWindow: what the last read request asked for; empty when first > last.
   uint32_t window_first_ = 1;
   uint32_t window_last_ = 0;
+  std::vector<CutReply> cut_replies_;
+  bool bytes_placed_ = true;
 };
 
 }  // namespace pelkova

@@ -131,6 +131,51 @@ TEST_F(FrameLinkTest, AMissingDataByteIsAskedForAgainAtItsAddressAfterABreak) {
   EXPECT_EQ(link_.radio.Breaks(), 1);
 }
 
+// The retry after a reply broke off asks from its first missing byte, with
+// the same frames whether the byte was lost at the break or before it.
+// Only where the bytes cannot have slid up are they taken as placed.
+TEST_F(FrameLinkTest, AReplyCutShortCountsAsPlacedOnlyWhereItsBytesCannotHaveSlid) {
+  struct Case {
+    const char* name;
+    FaultKind kind;
+    int byte;
+    bool one_value;  // every byte of the window the same
+    Bytes retry;
+    bool placed;
+  };
+  const std::vector<Case> cases{
+      {"the last byte lost", FaultKind::kLostDataByte, 31, false, {0x82, 0x00, 0x21}, true},
+      {"a byte lost before the last", FaultKind::kLostDataByte, 9, false, {0x82, 0x00, 0x21}, false},
+      {"broken off after 20 bytes", FaultKind::kCutReply, 20, false, {0xC2, 0x00, 0x16, 0x0C}, true},
+      // A byte lost before the break would leave the same bytes.
+      {"broken off amid bytes of one value", FaultKind::kCutReply, 20, true, {0xC2, 0x00, 0x16, 0x0C}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.one_value) {
+      std::fill_n(link_.radio.Memory().begin() + 3 * 32, 32, 0x5A);
+      Control(0x40);
+    }
+    link_.radio.ClearFrameLog();
+    Fault fault{c.kind, FrameKind::kDataRead};
+    fault.byte_index = c.byte;
+    link_.radio.AddFault(fault);
+    frames_.ReadBlock(2, 2, 2, 32, 32, 3);
+    EXPECT_EQ(frames_.LinkError(), link_error::kNone);
+    EXPECT_EQ(frames_.BytesPlaced(), c.placed);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xC2, 0x00, 0x02, 0x20}, c.retry}));
+    if (c.placed || c.one_value) {
+      EXPECT_EQ(Received(32), Window());
+    } else {
+      // Bytes 10 to 31 slid up by one, and the retry brought byte 31 once more.
+      Bytes slid = Window();
+      slid.erase(slid.begin() + c.byte);
+      slid.push_back(Window().back());
+      EXPECT_EQ(Received(32), slid);
+    }
+  }
+}
+
 TEST_F(FrameLinkTest, AReadRequestWithoutReplyIsSentAgainForTheSameRange) {
   link_.radio.AddFault({FaultKind::kLostReply, FrameKind::kDataRead});
   frames_.ReadBlock(2, 2, 2, 32, 32, 3);

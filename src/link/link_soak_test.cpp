@@ -37,5 +37,15 @@ TEST(LinkSoakTest, EveryFaultedRunEndsWithTheRightDataOrAsAFailure) {
   EXPECT_GT(tally.WrongStoresFailed(), 0);
 }
 
+// Seed 76915: a byte lost early in block 4 slid the rest of the block up by
+// one, and the image checksum still held. The read now fails, as every read
+// whose bytes may have slid does.
+TEST(LinkSoakTest, ASlidBlockWhoseChecksumStillHoldsFailsTheRead) {
+  LinkSoak soak;
+  const testing::SoakRun run = soak.Run(76915);
+  EXPECT_FALSE(run.program);
+  EXPECT_EQ(run.outcome, SoakOutcome::kReadFailedKept) << Describe(run);
+}
+
 }  // namespace
 }  // namespace pelkova

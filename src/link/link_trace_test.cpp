@@ -87,7 +87,10 @@ class LinkTraceTest : public ::testing::Test {
 
 TEST_F(LinkTraceTest, EveryFrameReplyBreakRetryAndTimeOutOfARunIsTraced) {
   link_.radio.AddFault(*ParseFault("lost-reply,frames=id"));
-  link_.radio.AddFault(*ParseFault("lost-byte,frames=data-read,block=1,byte=3"));
+  // The last byte of block 1 lost, after one that differs from it: a byte
+  // lost before the break would have left a run that cannot be placed.
+  link_.radio.Memory()[32 + 30] = 0x5A;
+  link_.radio.AddFault(*ParseFault("lost-byte,frames=data-read,block=1,byte=31"));
   link_.radio.AddFault(*ParseFault("error-reply,frames=block-number,block=2,code=2"));
   ASSERT_EQ(ReadRun(), link_abort::kNone);
 
@@ -113,8 +116,7 @@ TEST_F(LinkTraceTest, EveryFrameReplyBreakRetryAndTimeOutOfARunIsTraced) {
                                  "< 00 50 4B 52 32 30 31"}),
             1u);
   EXPECT_NEAR(lines[2].ms, 5 * 54.9, 55.0) << "five ticks";
-  // With a data byte lost the last one of the window (address 2 + 31) is
-  // missing, and asked for alone.
+  // The last byte of the window (address 2 + 31) missing is asked for alone.
   EXPECT_NE(FindSequence(lines, {"time-out", "retry: data byte missing", "break", "> 82 00 21"}), std::string::npos);
   // A refused block number is sent again.
   const size_t refused =

@@ -221,14 +221,16 @@ void RadioTransfer::FetchBlock(int block) {
   if (frames_.LinkError() != link_error::kNone) FailFrame();
 }
 
-int RadioTransfer::ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step, const BlockTotal& total,
-                              const BlockProgress& progress) {
+RadioTransfer::BlocksRead RadioTransfer::ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step,
+                                                    const BlockTotal& total, const BlockProgress& progress) {
+  BlocksRead read;
   int blocks = 1;
   int block = 0;
   while (link_abort_ == link_abort::kNone && block < blocks) {
     // Until block 1 has brought the radio's counts, its size is not known.
     step_ = {.kind = step, .block = block + 1, .blocks = block > 1 ? blocks : 0};
     FetchBlock(block);
+    if (link_abort_ == link_abort::kNone && !frames_.BytesPlaced() && !read.unplaced) read.unplaced = step_;
     const std::span<const uint8_t> data = frames_.TransferBuffer().first(kBlockSize);
     std::copy(data.begin(), data.end(), memory.subspan(kBlockSize * block, kBlockSize).begin());
     // NC and NG arrive in block 1; a radio may hold more than the image did.
@@ -236,23 +238,27 @@ int RadioTransfer::ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step, co
     ++block;
     progress(block, blocks);
   }
-  return block;
+  read.blocks = block;
+  return read;
 }
 
 void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
   RadioImage received = image;
-  const int block = ReadBlocks(received.Bytes(), LinkStep::Kind::kBlock, ImageBlocks,
-                               [&progress](int done, int total) { progress(Percent(done, total)); });
+  const BlocksRead read = ReadBlocks(received.Bytes(), LinkStep::Kind::kBlock, ImageBlocks,
+                                     [&progress](int done, int total) { progress(Percent(done, total)); });
   step_ = {.kind = LinkStep::Kind::kEndOfRead};
   PollControl(radio_control::kEndRead, kBlockActionPolls);
   PollControl(radio_control::kFinish, kFinishPolls);
   CloseAccess();
+  // Bytes that may have slid make the image another radio's, whatever its
+  // checksum says: one slid block in 65 536 keeps a checksum that holds.
+  if (read.unplaced) Fail({.cause = FailureCause::kDataMissing, .step = *read.unplaced});
   // A read cut short leaves the image as it was: the blocks that came would
   // lie over the old ones, half one radio and half another, and could be
   // saved or programmed as if they were either.
   if (link_abort_ != link_abort::kNone) return;
   // A blank or erased radio answers like any other: only what it holds tells.
-  if (FindImageFault(received.Bytes().first(kBlockSize * static_cast<size_t>(block))) != ImageFault::kNone) {
+  if (FindImageFault(received.Bytes().first(kBlockSize * static_cast<size_t>(read.blocks))) != ImageFault::kNone) {
     Fail({.cause = FailureCause::kNoRadioData});
     return;
   }
@@ -269,7 +275,11 @@ void RadioTransfer::ReadMemory(RadioMemory& memory, const BlockProgress& progres
     const bool image = FindImageFault(read.first(kBlockSize * kMostImageBlocks)) == ImageFault::kNone;
     return image ? ImageBlocks(read) : kMemoryBlocks;
   };
-  memory.blocks = ReadBlocks(memory.bytes, LinkStep::Kind::kBackupRead, total, progress);
+  const BlocksRead read = ReadBlocks(memory.bytes, LinkStep::Kind::kBackupRead, total, progress);
+  memory.blocks = read.blocks;
+  // Kept, slid bytes would stand for what the radio held, and the comparison
+  // would leave out a block for them.
+  if (read.unplaced) Fail({.cause = FailureCause::kDataMissing, .step = *read.unplaced});
 }
 
 void RadioTransfer::SaveBeforeProgram(const RadioMemory& memory) {
@@ -307,6 +317,10 @@ void RadioTransfer::VerifyBlocks(const RadioImage& image, std::span<const int> b
     const int block = blocks[i];
     step_ = {.kind = LinkStep::Kind::kVerify, .block = block + 1, .blocks = total};
     FetchBlock(block);
+    // Bytes that slid could hide a byte stored wrong, or make a sound store look wrong.
+    if (link_abort_ == link_abort::kNone && !frames_.BytesPlaced()) {
+      Fail({.cause = FailureCause::kDataMissing, .step = step_});
+    }
     if (link_abort_ != link_abort::kNone) break;
     const std::span<const uint8_t> sent = BlockOf(image.Bytes(), block);
     const auto differs = std::ranges::mismatch(frames_.TransferBuffer().first(kBlockSize), sent).in2;

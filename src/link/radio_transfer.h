@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -130,16 +131,16 @@ class RadioTransfer {
   // Six zero bytes into the access register.
   void CloseAccess();
   // Reads the radio's blocks into the image; the block count follows the
-  // counts read in blocks 0 and 1. Closes the access at the end. When the
-  // radio holds nothing that can be an image, the run fails and the image
-  // is as it was; after a failure of the link it holds the blocks that came
-  // before it, unless they make it something that cannot be an image. With
-  // backups on, a read that completes is kept as it came.
+  // counts read in blocks 0 and 1. Closes the access at the end. A failure
+  // of the link, a block whose bytes may have slid, or a radio that holds
+  // nothing that can be an image fails the run, and the image is as it was.
+  // With backups on, a read that completes is kept as it came.
   void ReadImage(RadioImage& image, const Progress& progress);
   // Programs the image into the radio. With backups on, the radio's memory
   // is read and kept first, and only the blocks that differ from it are
   // stored (every block, unless it holds an image whose checksum holds); a
-  // read or a backup that fails ends the run before anything is stored.
+  // read that fails or may have slid bytes, or a backup that fails, ends the
+  // run before anything is stored.
   // Then every block stored is read back and compared.
   void ProgramImage(const RadioImage& image, const Progress& progress, ProgramChoices choices = {});
   // A program run as the user starts one: an image too large for the radio
@@ -151,7 +152,8 @@ class RadioTransfer {
   // The parts of a program run. Each block is stored before the next is
   // sent; stored runs after each one.
   void StoreBlocks(const RadioImage& image, std::span<const int> blocks, const std::function<void()>& stored);
-  // Reads each block back; the first byte that differs from the image fails the run.
+  // Reads each block back; the first byte that differs from the image fails
+  // the run, and so does a block whose bytes may have slid.
   void VerifyBlocks(const RadioImage& image, std::span<const int> blocks, const std::function<void()>& verified);
   // The finish control that ends a program run; no status is awaited.
   void FinishRun();
@@ -167,10 +169,17 @@ class RadioTransfer {
   void SelectBlock(int block);
   // Fetches one block into the transfer buffer.
   void FetchBlock(int block);
-  // Reads blocks into memory until total says there are no more; returns
-  // how many came. A block lands in memory even when it failed.
-  int ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step, const BlockTotal& total,
-                 const BlockProgress& progress);
+  // What ReadBlocks brought: how many blocks came, and the first of them
+  // whose bytes the frames could not place for certain.
+  struct BlocksRead {
+    int blocks = 0;
+    std::optional<LinkStep> unplaced;
+  };
+  // Reads blocks into memory until total says there are no more. A block
+  // lands in memory even when it failed. One whose bytes may have slid is
+  // read on as any other, so that the radio sees the read it always does.
+  BlocksRead ReadBlocks(std::span<uint8_t> memory, LinkStep::Kind step, const BlockTotal& total,
+                        const BlockProgress& progress);
   // What the radio holds, for the backup and the comparison.
   void ReadMemory(RadioMemory& memory, const BlockProgress& progress);
   void SaveBeforeProgram(const RadioMemory& memory);

@@ -479,21 +479,40 @@ TEST(RetryTest, EachFrameIsTriedAsOftenAsItsKindAllowsAndNoMore) {
   }
 }
 
-TEST_F(RadioTransferTest, ACorruptedOrShiftedDataByteIsNotCaughtByTheFramesButByTheChecksum) {
-  for (const char* fault :
-       {"corrupt-byte,frames=data-read,block=4,byte=9", "lost-byte,frames=data-read,block=4,byte=9"}) {
+// A changed byte comes in like any other and only the checksum shows it. A
+// byte lost early in a reply slides the rest up, which the checksum misses
+// once in 65 536 blocks; the frames see that the bytes may have slid, and
+// the read, carried on to its end as the radio expects, is refused there.
+TEST_F(RadioTransferTest, AChangedByteIsLeftToTheChecksumAndBytesThatMayHaveSlidFailTheRead) {
+  for (const bool lost : {false, true}) {
+    const char* fault =
+        lost ? "lost-byte,frames=data-read,block=4,byte=9" : "corrupt-byte,frames=data-read,block=4,byte=9";
     SCOPED_TRACE(fault);
     SimulatedLink link;
     RadioTransfer transfer(link.driver);
     const RadioImage source = MakeImage(120, 1, 30);
     std::copy_n(source.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
     link.radio.AddFault(*ParseFault(fault));
-    RadioImage image;
+    const RadioImage old_image = MakeImage(1, 1, 31);
+    RadioImage image = old_image;
     transfer.OpenLink(1, kDefaultAccessPattern);
     transfer.ReadImage(image, [](int) {});
-    EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
-    EXPECT_NE(Block(image.Bytes(), 4), Block(source.Bytes(), 4));
-    EXPECT_FALSE(image.ComputeChecksum(false));
+    EXPECT_EQ(link.radio.Faults()[0].hits, 1);
+    const std::vector<uint8_t>& controls = link.radio.Controls();
+    EXPECT_EQ(std::count(controls.begin(), controls.end(), 0x40), 63) << "every block fetched";
+    EXPECT_EQ(controls.back(), 0x00);
+    EXPECT_EQ(link.radio.AccessRegister(), AccessPattern{}) << "the access closed";
+    if (lost) {
+      EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+      EXPECT_EQ(transfer.Failure().cause, FailureCause::kDataMissing);
+      EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBlock);
+      EXPECT_EQ(transfer.Failure().step.block, 5);
+      EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), old_image.Bytes().begin()));
+    } else {
+      EXPECT_EQ(transfer.LinkAbort(), link_abort::kNone);
+      EXPECT_NE(Block(image.Bytes(), 4), Block(source.Bytes(), 4));
+      EXPECT_FALSE(image.ComputeChecksum(false));
+    }
   }
 }
 
@@ -717,6 +736,22 @@ TEST_F(SafeTransferTest, AReadOrABackupThatFailsStopsTheRunBeforeAnythingIsStore
     EXPECT_TRUE(link.radio.StoredBlocks().empty());
   }
   {
+    SCOPED_TRACE("a read whose bytes may have slid");
+    SimulatedLink link;
+    RadioTransfer transfer(link.driver, Backups());
+    const RadioImage held = MakeImage(120, 1, 54);
+    std::copy_n(held.Bytes().begin(), link.radio.Memory().size(), link.radio.Memory().begin());
+    link.radio.AddFault(*ParseFault("lost-byte,frames=data-read,block=4,byte=9"));
+    transfer.OpenLink(1, kDefaultAccessPattern);
+    transfer.ProgramImage(MakeImage(120, 1, 55), [](int) {});
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, FailureCause::kDataMissing);
+    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBackupRead);
+    EXPECT_EQ(transfer.Failure().step.block, 5);
+    EXPECT_TRUE(kept_.empty()) << "no backup of bytes that may have slid";
+    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+  }
+  {
     SCOPED_TRACE("the backup");
     SimulatedLink link;
     RadioTransfer transfer(link.driver, Backups(0, ENOSPC));
@@ -758,6 +793,25 @@ TEST_F(SafeTransferTest, AReadBackThatDoesNotComeFailsAtItsBlock) {
   EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kVerify);
   EXPECT_EQ(transfer.Failure().step.block, 6);
   EXPECT_EQ(transfer.Failure().step.blocks, 63);
+}
+
+// A byte stored wrong where the block goes on in one value, and a byte lost
+// before it in the read-back: the bytes slide up over the wrong one, and
+// the block reads back as the image has it.
+TEST_F(SafeTransferTest, AReadBackWhoseBytesMayHaveSlidFailsTheRun) {
+  RadioImage image = MakeImage(120, 1, 61);
+  std::fill_n(image.Bytes().begin() + 5 * 32 + 9, 23, 0x5A);
+  image.ComputeChecksum(true);
+  link_.radio.AddFault(*ParseFault("wrong-store,block=5,byte=9"));
+  link_.radio.AddFault(*ParseFault("lost-byte,frames=data-read,block=5,byte=9"));
+  RadioTransfer transfer(link_.driver);  // backups off: every data read is a read-back
+  Program(transfer, image);
+  EXPECT_EQ(link_.radio.Faults()[1].hits, 1);
+  EXPECT_NE(link_.radio.Memory()[5 * 32 + 9], 0x5A);
+  EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+  EXPECT_EQ(transfer.Failure().cause, FailureCause::kDataMissing);
+  EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kVerify);
+  EXPECT_EQ(transfer.Failure().step.block, 6);
 }
 
 TEST_F(SafeTransferTest, AReadIsKeptAsItCameAndABackupThatFailsLeavesTheReadStanding) {
