@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   FieldMaskBits mask;
   mask.fill(0xFF);
-  const LinkBackups backups = BackupsIn({.path = folder.string()}, clock, mask);
+  const LinkBackups backups = BackupsIn({.path = folder.string()}, clock, mask, SystemFileCalls());
 
   std::printf("paced at 10473 baud, 10 bits a byte; busy status polls per action: %s\n", busy.c_str());
   const std::vector<std::string> paced{"--pace", "--busy", busy};

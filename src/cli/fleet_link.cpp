@@ -61,7 +61,7 @@ FleetRadio::Presence FleetLink::Identify(RadioIdentification& identification, st
 
 FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage& image, const Progress& progress) {
   const FieldMaskBits mask{};
-  RadioTransfer transfer(driver_, BackupsIn(settings_.backups, clock_, mask, unit));
+  RadioTransfer transfer(driver_, BackupsIn(settings_.backups, clock_, mask, *settings_.backup_calls, unit));
   // Only program runs are traced, not the identification asked for twice a
   // second. A trace that cannot be written fails no run.
   transfer.BeginRun(RunKind::kProgram);

@@ -13,6 +13,7 @@
 #include "link/serial_driver.h"
 #include "messages/message_store.h"
 #include "platform/files/backups_folder.h"
+#include "platform/files/file_calls.h"
 
 namespace pelkova {
 
@@ -21,6 +22,7 @@ struct FleetLinkSettings {
   AccessSetting access{};
   BackupsFolder backups{};
   SerialOptions serial{};
+  const FileCalls* backup_calls = &SystemFileCalls();  // what the backups are written through
 };
 
 class FleetLink final : public FleetRadio {

@@ -119,8 +119,9 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
   std::vector<FleetPort> ports;
   for (const std::string& port : options.ports) {
     devices.push_back(std::make_unique<DeviceSerialPorts>());
-    ports.push_back({port, std::make_unique<FleetLink>(*devices.back(), host.clock, messages, stop,
-                                                       FleetLinkSettings{port, access, backups, serial})});
+    ports.push_back(
+        {port, std::make_unique<FleetLink>(*devices.back(), host.clock, messages, stop,
+                                           FleetLinkSettings{port, access, backups, serial, &host.files.Calls()})});
   }
   StreamFleetReport report(host.err, isatty(STDERR_FILENO) == 1, options.ports);
   std::string log_error;

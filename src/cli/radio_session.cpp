@@ -149,7 +149,8 @@ void RadioSession::Finish(RadioTransfer& transfer) {
 
 ImageFile RadioSession::Read(ImageFile file) {
   backup_mask_ = file.mask;
-  RadioTransfer transfer(driver_, backups_ ? BackupsIn(folder_, host_.clock, backup_mask_) : LinkBackups{});
+  RadioTransfer transfer(driver_,
+                         backups_ ? BackupsIn(folder_, host_.clock, backup_mask_, host_.files.Calls()) : LinkBackups{});
   Start(transfer, RunKind::kRead);
   if (transfer.LinkAbort() == link_abort::kNone) {
     const std::string step = StepName(messages_.MessageText(kReadingMessage));
@@ -163,7 +164,8 @@ ImageFile RadioSession::Read(ImageFile file) {
 
 void RadioSession::Program(ImageFile& file, ProgramChoices choices) {
   backup_mask_ = file.mask;
-  RadioTransfer transfer(driver_, backups_ ? BackupsIn(folder_, host_.clock, backup_mask_) : LinkBackups{});
+  RadioTransfer transfer(driver_,
+                         backups_ ? BackupsIn(folder_, host_.clock, backup_mask_, host_.files.Calls()) : LinkBackups{});
   Start(transfer, RunKind::kProgram);
   const std::string step = StepName(messages_.MessageText(kProgrammingMessage));
   transfer.ProgramDated(

@@ -97,13 +97,13 @@ int Backups::Save(std::string_view kind, std::string_view extension, std::span<c
   std::string name;
   for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt, ++number) {
     name = BackupName(now, number, kind, extension);
-    error = WriteNewFile(folder_, name, bytes);
+    error = WriteNewFile(*calls_, folder_, name, bytes);
   }
   if (error != 0) return error;
   path = JoinHostPath(folder_, name);
   // The backup is safe by now: an old one that cannot be removed stays.
   if (ListFolder(folder_, names) == 0) {
-    for (const std::string& old : BackupsBeyond(names, kBackupsKept)) RemoveFile(folder_, old);
+    for (const std::string& old : BackupsBeyond(names, kBackupsKept)) RemoveFile(*calls_, folder_, old);
   }
   return 0;
 }

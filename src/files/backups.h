@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files/file_calls.h"
 
 namespace pelkova {
 
@@ -48,7 +49,9 @@ std::vector<std::string> BackupsBeyond(const std::vector<std::string>& names, si
 
 class Backups {
  public:
-  Backups(std::string folder, const Clock& clock) : folder_(std::move(folder)), clock_(&clock) {}
+  // Backups are written and removed through calls.
+  Backups(std::string folder, const Clock& clock, const FileCalls& calls = SystemFileCalls())
+      : folder_(std::move(folder)), clock_(&clock), calls_(&calls) {}
 
   const std::string& Folder() const { return folder_; }
   // Makes the folder as needed. 0 when backups can be written there, else
@@ -61,6 +64,7 @@ class Backups {
  private:
   std::string folder_;
   const Clock* clock_;
+  const FileCalls* calls_;
 };
 
 }  // namespace pelkova

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/disk_failures.h"
 #include "tests/support/forked_check.h"
 #include "tests/support/temp_directory.h"
 
@@ -136,6 +137,36 @@ TEST_F(BackupsTest, OnlyTheNewest200BackupsAreKeptAndNothingElseIsTouched) {
     const DosDateTime time{2026, 3, 8, static_cast<uint8_t>(i / 60), static_cast<uint8_t>(i % 60), 0, 0};
     EXPECT_EQ(names.count(BackupName(time, 1, kReadBackup, kImageBackup)), i < 6 ? 0u : 1u) << i;
   }
+}
+
+TEST_F(BackupsTest, ADiskFailureAtAnyStepLeavesNoPartOfTheBackupAndEveryOtherFileAsItWas) {
+  testing::FailingFileCalls disk;
+  const Backups backups(Folder(), clock_, disk);
+  ASSERT_EQ(backups.Prepare(), 0);
+  // Another program's file under the first name of the second, and an older backup.
+  const Bytes theirs(300, 9);
+  const Bytes older(700, 5);
+  directory_.WriteFile("state/pelkova/backups/20260309-070504-read.DAT", theirs);
+  directory_.WriteFile("state/pelkova/backups/20260308-235959-read.DAT", older);
+  const std::vector<std::string> before = testing::DirectoryListing(Folder());
+  for (const testing::DiskFailure& failure : testing::EveryDiskFailure()) {
+    SCOPED_TRACE(Describe(failure));
+    const int failures = disk.Failures();
+    disk.Arm(failure);
+    std::string path;
+    const int error = backups.Save(kReadBackup, kImageBackup, Bytes(2048, 3), path);
+    disk.Disarm();
+    EXPECT_EQ(error, failure.error) << "the system's reason, for the message that names it";
+    EXPECT_GT(disk.Failures(), failures);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(testing::DirectoryListing(Folder()), before) << "no backup, no temporary file";
+    EXPECT_EQ(Read(Folder() + "/20260309-070504-read.DAT"), theirs);
+    EXPECT_EQ(Read(Folder() + "/20260308-235959-read.DAT"), older);
+  }
+  std::string path;
+  ASSERT_EQ(backups.Save(kReadBackup, kImageBackup, Bytes(2048, 3), path), 0);
+  EXPECT_EQ(path, Folder() + "/20260309-070504-2-read.DAT");
+  EXPECT_EQ(Read(path), Bytes(2048, 3));
 }
 
 TEST_F(BackupsTest, AFolderThatCannotBeMadeOrWrittenIsToldWithTheSystemsReason) {

@@ -6,10 +6,10 @@
 namespace pelkova {
 
 LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const FieldMaskBits& mask,
-                      const std::string& label) {
+                      const FileCalls& calls, const std::string& label) {
   if (folder.off) return {};
   if (folder.path.empty()) return {.state = LinkBackups::State::kNoFolder};
-  const Backups backups(folder.path, clock);
+  const Backups backups(folder.path, clock, calls);
   const auto labelled = [label](std::string_view kind) {
     return label.empty() ? std::string(kind) : label + "-" + std::string(kind);
   };

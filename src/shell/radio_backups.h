@@ -8,13 +8,16 @@
 #include "platform/clock.h"
 #include "platform/field_mask.h"
 #include "platform/files/backups_folder.h"
+#include "platform/files/file_calls.h"
 
 namespace pelkova {
 
-// mask is read at each backup, so it must outlive what this returns. A
-// label goes into the name before the kind ("...-TAXI7-before-program.DAT"),
-// so that backups of several radios made in one second tell them apart.
+// mask and calls are used at each backup, so they must outlive what this
+// returns; the backups are written through calls, as the program's other
+// files are. A label goes into the name before the kind
+// ("...-TAXI7-before-program.DAT"), so that backups of several radios made
+// in one second tell them apart.
 LinkBackups BackupsIn(const BackupsFolder& folder, const Clock& clock, const FieldMaskBits& mask,
-                      const std::string& label = {});
+                      const FileCalls& calls, const std::string& label = {});
 
 }  // namespace pelkova

@@ -65,7 +65,7 @@ Workspace::Workspace(const WorkspaceParts& parts)
                      parts.configuration),
       link_({parts.console, parts.windows, parts.status, parts.messages, boxes_, parts.edit, *parts.set.message_box},
             parts.serial, parts.image, parts.clock, parts.access,
-            BackupsIn(parts.backups, parts.clock, parts.edit.FieldMask)) {}
+            BackupsIn(parts.backups, parts.clock, parts.edit.FieldMask, parts.files.Calls())) {}
 
 DispatchOperations Workspace::Operations() {
   DispatchOperations operations;

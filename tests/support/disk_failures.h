@@ -1,8 +1,8 @@
 #pragma once
 // Disk failures at each step of a save, for any code that saves through
-// DosFiles: the steps, the errors a disk gives, and file calls that fail the
-// step they are armed with on a file being saved and make every other call
-// as the system does. A save's table test runs EveryDiskFailure, each with
+// the file calls (DosFiles, the backups): the steps, the errors a disk
+// gives, and file calls that fail the step they are armed with on a file
+// being saved and make every other call as the system does. A save's table test runs EveryDiskFailure, each with
 // the old file in place, and checks what is left.
 
 #include <array>

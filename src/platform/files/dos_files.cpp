@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <random>
 #include <utility>
 
+#include "platform/files/atomic_save.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/dos_wildcard.h"
 
@@ -42,18 +41,6 @@ int ResultFromErrno(int error) {
   }
 }
 
-std::string ParentOf(const std::string& host_path) {
-  size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return host_path.substr(0, slash);
-}
-
-std::string LeafOf(const std::string& host_path) {
-  size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
 bool IsHostDirectory(const std::string& host_path) {
   struct stat info;
   return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -61,7 +48,7 @@ bool IsHostDirectory(const std::string& host_path) {
 
 int MissingEntryResult(int error, const std::string& host_path) {
   int result = ResultFromErrno(error);
-  if (result == kDosFileNotFound && !IsHostDirectory(ParentOf(host_path))) return kDosPathNotFound;
+  if (result == kDosFileNotFound && !IsHostDirectory(HostDirectoryOf(host_path))) return kDosPathNotFound;
   return result;
 }
 
@@ -71,36 +58,6 @@ int MissingEntryResult(int error, const std::string& host_path) {
 int WriteProtection(int directory_fd, const char* path) {
   if (faccessat(directory_fd, path, W_OK, AT_EACCESS) == 0) return kDosOk;
   return errno == EROFS ? kDosReadOnlyFileSystem : kDosAccessDenied;
-}
-
-// Dotted, so a temporary left by a crash never shows in a directory search.
-std::string TemporaryName(const std::string& target_leaf, uint32_t unique) {
-  static constexpr size_t kKeptLeaf = 64;  // keeps the name within NAME_MAX
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name(1, '.');
-  name.append(target_leaf, 0, kKeptLeaf);
-  name += '.';
-  for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(unique >> shift) & 0xF];
-  name.append(".tmp");
-  return name;
-}
-
-int SyncFile(const FileCalls& calls, int fd) {
-  while (calls.Sync(fd) != 0) {
-    if (errno == EINTR) continue;
-    // A file system that cannot sync (EINVAL) has nothing more to flush.
-    return errno == EINVAL ? kDosOk : ResultFromErrno(errno);
-  }
-  return kDosOk;
-}
-
-// The rename is already done when this runs, so a failure here is not
-// reported: the new file is in place either way.
-void SyncDirectory(const FileCalls& calls, const std::string& directory) {
-  int fd = calls.Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  SyncFile(calls, fd);
-  calls.Close(fd);
 }
 
 }  // namespace
@@ -140,8 +97,11 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 DosFile::~DosFile() { Discard(); }
 
 void DosFile::Discard() {
-  if (fd_ >= 0) calls_->Close(fd_);
-  if (!temporary_path_.empty()) calls_->Unlink(temporary_path_.c_str());
+  if (!temporary_path_.empty()) {
+    DiscardTemporary(*calls_, fd_, temporary_path_);
+  } else if (fd_ >= 0) {
+    calls_->Close(fd_);
+  }
   calls_ = nullptr;
   fd_ = -1;
   temporary_path_.clear();
@@ -168,17 +128,8 @@ int DosFile::Write(std::span<const uint8_t> bytes) {
   if (!IsOpen()) return kDosInvalidHandle;
   if (temporary_path_.empty()) return kDosAccessDenied;  // opened for reading
   if (write_error_ != kDosOk) return write_error_;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = calls_->Write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      write_error_ = put < 0 ? ResultFromErrno(errno) : kDosDiskFull;
-      return write_error_;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return kDosOk;
+  write_error_ = ResultFromErrno(WriteAll(*calls_, fd_, bytes));
+  return write_error_;
 }
 
 int DosFile::Seek(uint64_t position) {
@@ -203,22 +154,16 @@ int DosFile::Close() {
   int fd = std::exchange(fd_, -1);
   std::string temporary = std::exchange(temporary_path_, {});
   std::string target = std::exchange(target_path_, {});
-  int result = std::exchange(write_error_, kDosOk);
+  const int write_error = std::exchange(write_error_, kDosOk);
   if (temporary.empty()) {
     calls.Close(fd);
     return kDosOk;
   }
-  if (result == kDosOk) result = SyncFile(calls, fd);
-  // Some file systems (NFS) report a failed write only here; EINTR still
-  // closes the descriptor on Linux.
-  if (calls.Close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
-  if (result == kDosOk && calls.Rename(temporary.c_str(), target.c_str()) != 0) result = ResultFromErrno(errno);
-  if (result != kDosOk) {
-    calls.Unlink(temporary.c_str());
-    return result;
+  if (write_error != kDosOk) {
+    DiscardTemporary(calls, fd, temporary);
+    return write_error;
   }
-  SyncDirectory(calls, ParentOf(target));
-  return kDosOk;
+  return ResultFromErrno(CommitTemporary(calls, fd, temporary, target));
 }
 
 DosFiles::DosFiles(std::string base_directory, const FileCalls& calls)
@@ -271,26 +216,18 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
     }
   }
 
-  std::string directory = ParentOf(target);
-  std::string leaf = LeafOf(target);
-  std::random_device random;
-  static constexpr int kNameAttempts = 100;
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string temporary = JoinHostPath(directory, TemporaryName(leaf, random()));
-    int fd = calls_.Open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST || errno == EINTR) continue;
-      return MissingEntryResult(errno, target);
-    }
-    // Best effort: a mode that cannot be kept is no reason to refuse the save.
-    if (exists) fchmod(fd, existing.st_mode & 0777);
-    file.calls_ = &calls_;
-    file.fd_ = fd;
-    file.temporary_path_ = std::move(temporary);
-    file.target_path_ = std::move(target);
-    return kDosOk;
+  std::string temporary;
+  int fd = -1;
+  if (const int error = CreateTemporary(calls_, target, temporary, fd); error != 0) {
+    return MissingEntryResult(error, target);
   }
-  return kDosAccessDenied;
+  // Best effort: a mode that cannot be kept is no reason to refuse the save.
+  if (exists) fchmod(fd, existing.st_mode & 0777);
+  file.calls_ = &calls_;
+  file.fd_ = fd;
+  file.temporary_path_ = std::move(temporary);
+  file.target_path_ = std::move(target);
+  return kDosOk;
 }
 
 int DosFiles::Erase(std::string_view dos_path) const {

@@ -92,6 +92,8 @@ class DosFiles {
   // user (0700) as a folder for the user's own state should be. kDosOk when
   // it is there afterwards.
   int CreateDirectories(std::string_view dos_path) const;
+  // What files are made through, for the program's own files outside its DOS paths.
+  const FileCalls& Calls() const { return calls_; }
 
  private:
   std::string base_directory_;

@@ -50,6 +50,18 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return joined;
 }
 
+std::string HostDirectoryOf(std::string_view host_path) {
+  const size_t slash = host_path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(host_path.substr(0, slash));
+}
+
+std::string HostLeafOf(std::string_view host_path) {
+  const size_t slash = host_path.rfind('/');
+  return std::string(slash == std::string_view::npos ? host_path : host_path.substr(slash + 1));
+}
+
 std::optional<std::string> FindEntryIgnoringCase(const std::string& directory, std::string_view name) {
   struct stat info;
   std::string exact = JoinHostPath(directory, name);

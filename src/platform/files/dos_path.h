@@ -26,6 +26,10 @@ inline bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
 DosPathParts SplitDosPath(std::string_view dos_path);
 
 std::string JoinHostPath(std::string_view directory, std::string_view name);
+// The directory a host path lies in ("." for a bare name, "/" at the root),
+// and its last component.
+std::string HostDirectoryOf(std::string_view host_path);
+std::string HostLeafOf(std::string_view host_path);
 
 // The entry of a host directory called name: an exact match first, else the
 // case-insensitive match (the lowest in byte order when there are several,

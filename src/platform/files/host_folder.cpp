@@ -6,61 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
+#include "platform/files/atomic_save.h"
 #include "platform/files/dos_path.h"
 
 namespace pelkova {
 namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
-
-int WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    if (put == 0) return ENOSPC;
-    done += static_cast<size_t>(put);
-  }
-  return 0;
-}
-
-int Sync(int fd) {
-  while (fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    // A file system that cannot sync has nothing more to flush.
-    return errno == EINVAL ? 0 : errno;
-  }
-  return 0;
-}
-
-// The bytes in a new file of their own, flushed to the disk; its path on success.
-int WriteTemporary(const std::string& folder, const std::string& name, std::span<const uint8_t> bytes,
-                   std::string& temporary) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Dotted, so a temporary left by a crash is no backup to anyone who lists the folder.
-    temporary = JoinHostPath(folder, "." + name + "." + std::to_string(random()) + ".tmp");
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EEXIST || errno == EINTR)) continue;
-    if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes);
-    if (error == 0) error = Sync(fd);
-    if (close(fd) != 0 && errno != EINTR && error == 0) error = errno;
-    if (error != 0) unlink(temporary.c_str());
-    return error;
-  }
-  return EEXIST;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  Sync(fd);
-  close(fd);
-}
 
 }  // namespace
 
@@ -105,30 +58,32 @@ int ListFolder(const std::string& path, std::vector<std::string>& names) {
   return error;
 }
 
-int WriteNewFile(const std::string& folder, const std::string& name, std::span<const uint8_t> bytes) {
+int WriteNewFile(const FileCalls& calls, const std::string& folder, const std::string& name,
+                 std::span<const uint8_t> bytes) {
   const std::string target = JoinHostPath(folder, name);
   int fd;
   do {
-    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = calls.Open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
-  close(fd);
+  // Empty, and about to be replaced: nothing of it needs to reach the disk.
+  calls.Close(fd);
   std::string temporary;
-  int error = WriteTemporary(folder, name, bytes, temporary);
-  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-    unlink(temporary.c_str());
+  int error = CreateTemporary(calls, target, temporary, fd);
+  if (error == 0) {
+    error = WriteAll(calls, fd, bytes);
+    if (error == 0) {
+      error = CommitTemporary(calls, fd, temporary, target);
+    } else {
+      DiscardTemporary(calls, fd, temporary);
+    }
   }
-  if (error != 0) {
-    unlink(target.c_str());
-    return error;
-  }
-  SyncFolder(folder);
-  return 0;
+  if (error != 0) calls.Unlink(target.c_str());
+  return error;
 }
 
-int RemoveFile(const std::string& folder, const std::string& name) {
-  return unlink(JoinHostPath(folder, name).c_str()) == 0 ? 0 : errno;
+int RemoveFile(const FileCalls& calls, const std::string& folder, const std::string& name) {
+  return calls.Unlink(JoinHostPath(folder, name).c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace pelkova

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_calls.h"
+
 namespace pelkova {
 
 // Makes the folder and any missing folders above it, each private to the
@@ -17,11 +19,12 @@ int MakeFolder(const std::string& path);
 int CheckFolderWritable(const std::string& path);
 // The names of the regular files in the folder, in no particular order.
 int ListFolder(const std::string& path, std::vector<std::string>& names);
-// Writes a file that must not exist yet: EEXIST when the name is taken, and
-// nothing of another file is ever replaced. The name is taken first; the
-// bytes go to a temporary file that is renamed over it once they are on the
-// disk, so the file is never seen half written. On failure neither is left.
-int WriteNewFile(const std::string& folder, const std::string& name, std::span<const uint8_t> bytes);
-int RemoveFile(const std::string& folder, const std::string& name);
+// Writes a file that must not exist yet, through calls: EEXIST when the
+// name is taken, and nothing of another file is ever replaced. The name is
+// taken first; then the file is saved whole over it as DosFiles saves one,
+// so it is never seen half written. On failure neither is left.
+int WriteNewFile(const FileCalls& calls, const std::string& folder, const std::string& name,
+                 std::span<const uint8_t> bytes);
+int RemoveFile(const FileCalls& calls, const std::string& folder, const std::string& name);
 
 }  // namespace pelkova

@@ -29,8 +29,8 @@ TEST(HostFolderTest, ANewFileNeverReplacesOneThatIsThere) {
   const std::string folder = directory.Join("a/b");
   ASSERT_EQ(MakeFolder(folder), 0);
   EXPECT_EQ(MakeFolder(folder), 0) << "a folder that exists is fine";
-  ASSERT_EQ(WriteNewFile(folder, "one", Bytes{1, 2, 3}), 0);
-  EXPECT_EQ(WriteNewFile(folder, "one", Bytes{4}), EEXIST);
+  ASSERT_EQ(WriteNewFile(SystemFileCalls(), folder, "one", Bytes{1, 2, 3}), 0);
+  EXPECT_EQ(WriteNewFile(SystemFileCalls(), folder, "one", Bytes{4}), EEXIST);
   EXPECT_EQ(directory.ReadFile("a/b/one"), (Bytes{1, 2, 3}));
   EXPECT_EQ(Everything(folder), std::vector<std::string>{"one"});
 
@@ -38,8 +38,8 @@ TEST(HostFolderTest, ANewFileNeverReplacesOneThatIsThere) {
   std::vector<std::string> names;
   ASSERT_EQ(ListFolder(folder, names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"one"}) << "files only";
-  EXPECT_EQ(RemoveFile(folder, "one"), 0);
-  EXPECT_EQ(RemoveFile(folder, "one"), ENOENT);
+  EXPECT_EQ(RemoveFile(SystemFileCalls(), folder, "one"), 0);
+  EXPECT_EQ(RemoveFile(SystemFileCalls(), folder, "one"), ENOENT);
   EXPECT_EQ(ListFolder(directory.Join("none"), names), ENOENT);
 }
 
@@ -48,7 +48,7 @@ TEST(HostFolderTest, AFileThatCannotBeWrittenWholeLeavesNothingBehind) {
   int error = 0;
   {
     const testing::FileSizeLimit limit(100);
-    error = WriteNewFile(directory.Path().string(), "big", Bytes(2048, 7));
+    error = WriteNewFile(SystemFileCalls(), directory.Path().string(), "big", Bytes(2048, 7));
   }
   EXPECT_EQ(error, EFBIG);
   EXPECT_TRUE(Everything(directory.Path()).empty());
