@@ -178,13 +178,19 @@ TEST_F(ConfigurationTest, AfterAFailedStepTheRetryWritesTheWholeFile) {
   work_.WriteFile("PELKOVA.CFG", {1, 2, 3});
   configuration_.Record().fill(0x33);
   for (testing::SaveStep step : testing::kSaveSteps) {
-    frames_.clear();
-    disk_.Arm({step, EIO});
-    Type({'r'}, [&](size_t) { disk_.Disarm(); });  // the drive is ready again while the box shows
-    EXPECT_TRUE(configuration_.SaveConfig(boxes_));
-    EXPECT_EQ(frames_.size(), 1u);
-    EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), RecordBytes());
-    EXPECT_EQ(testing::DirectoryListing(work_.Path()), std::vector<std::string>{"PELKOVA.CFG"});
+    for (const size_t failed_tries : {1u, 2u}) {
+      SCOPED_TRACE(failed_tries);
+      frames_.clear();
+      disk_.Arm({step, EIO});
+      // The drive is ready again while the last box shows.
+      Type(std::vector<KeyCode>(failed_tries, 'r'), [&](size_t wait) {
+        if (wait + 1 == failed_tries) disk_.Disarm();
+      });
+      EXPECT_TRUE(configuration_.SaveConfig(boxes_));
+      EXPECT_EQ(frames_.size(), failed_tries);
+      EXPECT_EQ(work_.ReadFile("PELKOVA.CFG"), RecordBytes());
+      EXPECT_EQ(testing::DirectoryListing(work_.Path()), std::vector<std::string>{"PELKOVA.CFG"});
+    }
   }
 }
 
