@@ -40,13 +40,13 @@ class FrameLink {
   void ResetLink();
 
   int LinkError() const { return link_error_; }
+  void SetLinkError(int error) { link_error_ = error; }
   // After a ReadBlock without LinkError: false when a reply broke off and
   // the last byte that came before the break turns up again among those
   // fetched for the rest of its request, as it does when a byte was lost
   // before the break. Otherwise the bytes were lost at the break, and every
   // byte is in its place.
   bool BytesPlaced() const { return bytes_placed_; }
-  void SetLinkError(int error) { link_error_ = error; }
   std::span<uint8_t> TransferBuffer() { return transfer_; }
 
  private:

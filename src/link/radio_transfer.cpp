@@ -250,7 +250,7 @@ void RadioTransfer::ReadImage(RadioImage& image, const Progress& progress) {
   PollControl(radio_control::kEndRead, kBlockActionPolls);
   PollControl(radio_control::kFinish, kFinishPolls);
   CloseAccess();
-  // Bytes that may have slid make the image another radio's, whatever its
+  // Bytes that may have slid may not be what the radio holds, whatever the
   // checksum says: one slid block in 65 536 keeps a checksum that holds.
   if (read.unplaced) Fail({.cause = FailureCause::kDataMissing, .step = *read.unplaced});
   // A read cut short leaves the image as it was: the blocks that came would
