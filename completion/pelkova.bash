@@ -20,7 +20,7 @@ _pelkova() {
             [export]='--output --csv --help --quiet' [import]='--output --base --help --quiet'
             [diff]="--json $link --help --quiet" [check]='--strict --json --help --quiet'
             [report]='--output --plain --help --quiet'
-            [ports]='--json --help --quiet' [fleet]='--template --port --log --help --quiet')
+            [ports]='--json --help --quiet' [fleet]='--template --port --log --trace --help --quiet')
         [[ -v options[${before[1]}] ]] || return 0
         if [[ ${before[-1]} == --port ]]; then
             local -a ports=(COM1 COM2 COM3 COM4)

@@ -240,6 +240,11 @@ Verb FleetVerb(CLI::App& app, const VerbHost& host) {
       ->required()
       ->type_name("PORT");
   command->add_option("--log", b.options->log, "the fleet log (default: UNITS-log.csv beside UNITS)")->type_name("LOG");
+  command
+      ->add_option("--trace", b.options->trace,
+                   "append a trace of the link to FILE (as PELKOVA_TRACE), each port to its own: "
+                   "FILE with the port's name before the extension")
+      ->type_name("FILE");
   return {command, [&host, b] {
             b.options->quiet = *b.quiet;
             return RunFleetVerb(host, *b.options);

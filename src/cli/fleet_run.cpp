@@ -1,5 +1,6 @@
 #include "cli/fleet_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -135,10 +136,8 @@ class Worker {
     while (!stop_.Stopping() && !book_.Complete()) {
       RadioIdentification identification{};
       const FleetRadio::Presence presence = Presence(identification);
-      if (presence != FleetRadio::Presence::kAnswered) {
-        stop_.Sleep(presence == FleetRadio::Presence::kNoPort ? timing_.missing_poll : timing_.poll);
-        continue;
-      }
+      if (presence == FleetRadio::Presence::kSilent) stop_.Sleep(timing_.poll);
+      if (presence != FleetRadio::Presence::kAnswered) continue;
       const FleetUnit* unit = book_.Claim(port_.name, IdentificationHex(identification));
       if (unit == nullptr) {
         report_.PortState(port_.name, "", "a radio is here, every unit left is being programmed elsewhere", 0);
@@ -152,13 +151,19 @@ class Worker {
   }
 
  private:
+  // Who is on the port. A port that is not there is looked for every
+  // missing poll for as long as a poll lasts; only then is the log read again.
   FleetRadio::Presence Presence(RadioIdentification& identification) {
+    const auto looks = std::max<int64_t>(timing_.poll / timing_.missing_poll, 1);
     std::string why;
-    const FleetRadio::Presence presence = port_.radio->Identify(identification, why);
-    if (presence != FleetRadio::Presence::kAnswered) {
-      report_.PortState(port_.name, "",
-                        presence == FleetRadio::Presence::kNoPort ? "no port: " + why : "waiting for a radio", 0);
+    FleetRadio::Presence presence = port_.radio->Identify(identification, why);
+    for (int64_t look = 0; presence == FleetRadio::Presence::kNoPort && look < looks; ++look) {
+      report_.PortState(port_.name, "", "no port: " + why, 0);
+      stop_.Sleep(timing_.missing_poll);
+      if (stop_.Stopping()) return presence;
+      presence = port_.radio->Identify(identification, why);
     }
+    if (presence == FleetRadio::Presence::kSilent) report_.PortState(port_.name, "", "waiting for a radio", 0);
     return presence;
   }
 

@@ -99,9 +99,10 @@ struct FleetPort {
 struct FleetTiming {
   // Between two identification requests while a port waits for a radio to come or to go.
   std::chrono::nanoseconds poll = std::chrono::milliseconds(500);
-  // While the port is not there: looking for it sends nothing, and a radio
-  // plugged in is taken at once.
-  std::chrono::nanoseconds missing_poll = std::chrono::milliseconds(50);
+  // While the port is not there. Looking for it sends nothing and costs an
+  // open that fails, so it is looked for often and a radio plugged in is
+  // taken at once; the log is read again only once a poll's time has passed.
+  std::chrono::nanoseconds missing_poll = std::chrono::milliseconds(20);
 };
 
 enum class FleetEnd {

@@ -130,8 +130,9 @@ class FleetRunTest : public ::testing::Test {
                                                                      messages_, stop, settings)});
     }
     std::string log_error;
+    // A port that is not there is looked for a few times between two reads of the log.
     const FleetEnd end = RunFleet(fleet_ports, book, stop, report, clock_,
-                                  {std::chrono::milliseconds(1), std::chrono::milliseconds(1)}, log_error);
+                                  {std::chrono::milliseconds(4), std::chrono::milliseconds(1)}, log_error);
     EXPECT_EQ(log_error, "");
     return end;
   }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "link/link_trace.h"
 #include "platform/files/backups_folder.h"
 #include "platform/files/locked_file.h"
+#include "platform/files/trace_file.h"
 #include "platform/signal_pipe.h"
 
 namespace pelkova {
@@ -73,6 +75,28 @@ std::string DefaultFleetLog(const std::string& units) {
   return (extension ? units.substr(0, dot) : units) + "-log.csv";
 }
 
+std::vector<std::string> PortTraces(const std::string& trace, const std::vector<std::string>& ports) {
+  if (trace.empty()) return std::vector<std::string>(ports.size());
+  const auto name_of = [](const std::string& port) {
+    std::string name = port;
+    while (name.size() > 1 && name.ends_with('/')) name.pop_back();
+    return name.substr(name.rfind('/') + 1);
+  };
+  // The extension is the last part's; a dot that begins the name is no extension's.
+  const size_t start = trace.rfind('/') + 1;
+  const size_t dot = trace.rfind('.');
+  const size_t split = dot != std::string::npos && dot > start ? dot : trace.size();
+  std::vector<std::string> traces;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    const std::string name = name_of(ports[i]);
+    const auto same =
+        std::count_if(ports.begin(), ports.end(), [&](const std::string& other) { return name_of(other) == name; });
+    const std::string suffix = "-" + name + (same > 1 ? "-" + std::to_string(i + 1) : "");
+    traces.push_back(trace.substr(0, split) + suffix + trace.substr(split));
+  }
+  return traces;
+}
+
 int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
   MessageStore messages(host.files);
   LoadVerbMessages(host, messages);
@@ -114,11 +138,16 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
 
   FleetStop stop;
   const BackupsFolder backups = BackupsFolderFromEnvironment(host.getenv);
-  const SerialOptions serial{.roots = {}, .trace_path = TraceSetting(host.getenv)};
+  const std::string trace = options.trace.empty() ? TraceSetting(host.getenv) : options.trace;
+  const std::vector<std::string> traces =
+      TraceIsDevice(trace) ? std::vector<std::string>(options.ports.size(), trace) : PortTraces(trace, options.ports);
   std::vector<std::unique_ptr<DeviceSerialPorts>> devices;
   std::vector<FleetPort> ports;
-  for (const std::string& port : options.ports) {
+  for (size_t i = 0; i < options.ports.size(); ++i) {
+    const std::string& port = options.ports[i];
+    if (!options.quiet && !traces[i].empty()) host.err << port << ": traced to " << traces[i] << '\n';
     devices.push_back(std::make_unique<DeviceSerialPorts>());
+    const SerialOptions serial{.roots = {}, .trace_path = traces[i]};
     ports.push_back(
         {port, std::make_unique<FleetLink>(*devices.back(), host.clock, messages, stop,
                                            FleetLinkSettings{port, access, backups, serial, &host.files.Calls()})});

@@ -32,9 +32,14 @@ bool OneOf(const std::string_view (&names)[N], std::string_view name) {
 
 }  // namespace
 
-std::string BackupName(const DosDateTime& time, int number, std::string_view kind, std::string_view extension) {
+std::string BackupName(const DosDateTime& time, int number, std::string_view kind, std::string_view extension,
+                       std::string_view label) {
   std::string name = FileTimeStamp(time);
   if (number > 1) name += "-" + std::to_string(number);
+  if (!label.empty()) {
+    name += "-";
+    name += label;
+  }
   name += "-";
   name += kind;
   name += ".";
@@ -48,23 +53,35 @@ std::optional<BackupOrder> ParseBackupName(std::string_view name) {
   if (!IsStamp(name.substr(0, kStampLength)) || name.size() <= kStampLength || name[kStampLength] != '-') {
     return std::nullopt;
   }
-  BackupOrder order{std::string(name.substr(0, kStampLength)), 1};
-  std::string_view rest = name.substr(kStampLength + 1, dot - kStampLength - 1);
-  if (const size_t dash = rest.find('-'); dash != std::string_view::npos && Digits(rest.substr(0, dash))) {
-    const std::string_view digits = rest.substr(0, dash);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), order.number);
-    if (error != std::errc() || order.number < 2) return std::nullopt;
-    rest.remove_prefix(dash + 1);
+  BackupOrder order{std::string(name.substr(0, kStampLength)), 1, ""};
+  const std::string_view rest = name.substr(kStampLength + 1, dot - kStampLength - 1);
+  // The kind ends the name, alone or after a dash.
+  const auto ends_with_kind = [rest](std::string_view kind) {
+    return rest == kind || (rest.ends_with(kind) && rest[rest.size() - kind.size() - 1] == '-');
+  };
+  const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), ends_with_kind);
+  if (kind == std::end(kKinds)) return std::nullopt;
+  if (rest == *kind) return order;
+  std::string_view before = rest.substr(0, rest.size() - kind->size() - 1);
+  const size_t dash = before.find('-');
+  const std::string_view first = before.substr(0, dash);
+  int number = 0;
+  const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), number);
+  if (Digits(first) && error == std::errc() && number >= 2) {
+    order.number = number;
+    if (dash == std::string_view::npos) return order;
+    before.remove_prefix(dash + 1);
   }
-  if (!OneOf(kKinds, rest)) return std::nullopt;
+  if (before.empty()) return std::nullopt;
+  order.label = std::string(before);
   return order;
 }
 
-int NextBackupNumber(const std::vector<std::string>& names, std::string_view stamp) {
+int NextBackupNumber(const std::vector<std::string>& names, std::string_view stamp, std::string_view label) {
   int next = 1;
   for (const std::string& name : names) {
     const std::optional<BackupOrder> order = ParseBackupName(name);
-    if (order && order->stamp == stamp) next = std::max(next, order->number + 1);
+    if (order && order->stamp == stamp && order->label == label) next = std::max(next, order->number + 1);
   }
   return next;
 }
@@ -86,17 +103,17 @@ int Backups::Prepare() const {
   return CheckFolderWritable(folder_);
 }
 
-int Backups::Save(std::string_view kind, std::string_view extension, std::span<const uint8_t> bytes,
-                  std::string& path) const {
+int Backups::Save(std::string_view kind, std::string_view extension, std::span<const uint8_t> bytes, std::string& path,
+                  std::string_view label) const {
   if (const int error = Prepare(); error != 0) return error;
   std::vector<std::string> names;
   if (const int error = ListFolder(folder_, names); error != 0) return error;
   const DosDateTime now = clock_->Now();
-  int number = NextBackupNumber(names, FileTimeStamp(now));
+  int number = NextBackupNumber(names, FileTimeStamp(now), label);
   int error = EEXIST;
   std::string name;
   for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt, ++number) {
-    name = BackupName(now, number, kind, extension);
+    name = BackupName(now, number, kind, extension, label);
     error = WriteNewFile(*calls_, folder_, name, bytes);
   }
   if (error != 0) return error;

@@ -32,21 +32,34 @@ TEST(BackupNamesTest, TellTheTimeTheNumberTheKindAndTheContents) {
   EXPECT_EQ(BackupName(kMorning, 1, kReadBackup, kImageBackup), "20260309-070504-read.DAT");
   EXPECT_EQ(BackupName(kMorning, 2, kBeforeProgramBackup, kImageBackup), "20260309-070504-2-before-program.DAT");
   EXPECT_EQ(BackupName(kMorning, 13, kBeforeProgramBackup, kMemoryBackup), "20260309-070504-13-before-program.BIN");
+  EXPECT_EQ(BackupName(kMorning, 1, kBeforeProgramBackup, kImageBackup, "Taxi 7"),
+            "20260309-070504-Taxi 7-before-program.DAT");
+  EXPECT_EQ(BackupName(kMorning, 2, kBeforeProgramBackup, kMemoryBackup, "U-2"),
+            "20260309-070504-2-U-2-before-program.BIN");
 
   struct Case {
     std::string name;
     std::optional<BackupOrder> order;
   };
   const std::vector<Case> cases{
-      {"20260309-070504-read.DAT", BackupOrder{"20260309-070504", 1}},
-      {"20260309-070504-2-before-program.DAT", BackupOrder{"20260309-070504", 2}},
-      {"20260309-070504-13-before-program.BIN", BackupOrder{"20260309-070504", 13}},
+      {"20260309-070504-read.DAT", BackupOrder{"20260309-070504", 1, ""}},
+      {"20260309-070504-2-before-program.DAT", BackupOrder{"20260309-070504", 2, ""}},
+      {"20260309-070504-13-before-program.BIN", BackupOrder{"20260309-070504", 13, ""}},
+      // A fleet's backups carry the unit, which may hold dashes and digits.
+      {"20260309-070504-Taxi 7-before-program.DAT", BackupOrder{"20260309-070504", 1, "Taxi 7"}},
+      {"20260309-070504-3-U-2-before-program.BIN", BackupOrder{"20260309-070504", 3, "U-2"}},
+      {"20260309-070504-x-read.DAT", BackupOrder{"20260309-070504", 1, "x"}},
+      {"20260309-070504-1-read.DAT", BackupOrder{"20260309-070504", 1, "1"}},
+      {"20260309-070504-7-before-program.DAT", BackupOrder{"20260309-070504", 7, ""}},
+      {"20260309-070504-12-A-before-program.DAT", BackupOrder{"20260309-070504", 12, "A"}},
       // Anything else in the folder is no backup, and is never removed.
       {"PELKOVA.SAV", std::nullopt},
       {"20260309-070504-read.dat", std::nullopt},
       {"20260309-070504-write.DAT", std::nullopt},
-      {"20260309-070504-1-read.DAT", std::nullopt},
-      {"20260309-070504-x-read.DAT", std::nullopt},
+      {"20260309-070504-x-write.DAT", std::nullopt},
+      {"20260309-070504--read.DAT", std::nullopt},
+      {"20260309-070504-2--read.DAT", std::nullopt},
+      {"20260309-070504-xread.DAT", std::nullopt},
       {"2026030-0705040-read.DAT", std::nullopt},
       {"20260309-070504.DAT", std::nullopt},
       {"20260309-070504-read.DAT.tmp", std::nullopt},
@@ -69,6 +82,16 @@ TEST(BackupNamesTest, TheNextNumberOfASecondAndTheBackupsBeyondTheNewest) {
   EXPECT_EQ(BackupsBeyond(names, 3),
             (std::vector<std::string>{"20260308-235959-10-read.DAT", "20260308-235959-9-read.DAT"}));
   EXPECT_EQ(BackupsBeyond(names, 5), std::vector<std::string>{});
+
+  // Each unit's backups are numbered on their own; all of them count for the newest kept.
+  const std::vector<std::string> fleet{"20260309-070504-U1-before-program.BIN", "20260309-070504-U2-before-program.BIN",
+                                       "20260309-070504-2-U1-before-program.DAT", "20260309-070503-read.DAT"};
+  EXPECT_EQ(NextBackupNumber(fleet, "20260309-070504", "U1"), 3);
+  EXPECT_EQ(NextBackupNumber(fleet, "20260309-070504", "U2"), 2);
+  EXPECT_EQ(NextBackupNumber(fleet, "20260309-070504", "U3"), 1);
+  EXPECT_EQ(NextBackupNumber(fleet, "20260309-070504"), 1);
+  EXPECT_EQ(BackupsBeyond(fleet, 2),
+            (std::vector<std::string>{"20260309-070504-U1-before-program.BIN", "20260309-070503-read.DAT"}));
 }
 
 class BackupsTest : public ::testing::Test {
@@ -167,6 +190,36 @@ TEST_F(BackupsTest, ADiskFailureAtAnyStepLeavesNoPartOfTheBackupAndEveryOtherFil
   ASSERT_EQ(backups.Save(kReadBackup, kImageBackup, Bytes(2048, 3), path), 0);
   EXPECT_EQ(path, Folder() + "/20260309-070504-2-read.DAT");
   EXPECT_EQ(Read(path), Bytes(2048, 3));
+}
+
+TEST_F(BackupsTest, AFleetsBackupsCountAmongTheNewest200AndTwoUnitsInOneSecondKeepTheirNames) {
+  const Backups backups(Folder(), clock_);
+  ASSERT_EQ(backups.Prepare(), 0);
+  for (int i = 0; i < 200; ++i) {
+    const DosDateTime time{2026, 3, 8, static_cast<uint8_t>(i / 60), static_cast<uint8_t>(i % 60), 0, 0};
+    directory_.WriteFile(
+        "state/pelkova/backups/" + BackupName(time, 1, kBeforeProgramBackup, kMemoryBackup, "U" + std::to_string(i)),
+        {1});
+  }
+  std::vector<std::string> paths;
+  for (const char* unit : {"U7", "U8", "U7"}) {
+    std::string path;
+    ASSERT_EQ(backups.Save(kBeforeProgramBackup, kImageBackup, Bytes{5}, path, unit), 0);
+    paths.push_back(path);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{Folder() + "/20260309-070504-U7-before-program.DAT",
+                                             Folder() + "/20260309-070504-U8-before-program.DAT",
+                                             Folder() + "/20260309-070504-2-U7-before-program.DAT"}));
+  const std::set<std::string> names = Names(Folder());
+  EXPECT_EQ(names.size(), 200u);
+  for (const std::string& path : paths) EXPECT_TRUE(names.count(path.substr(Folder().size() + 1))) << path;
+  // The three oldest of the fleet's earlier backups made room.
+  for (int i = 0; i < 200; ++i) {
+    const DosDateTime time{2026, 3, 8, static_cast<uint8_t>(i / 60), static_cast<uint8_t>(i % 60), 0, 0};
+    EXPECT_EQ(names.count(BackupName(time, 1, kBeforeProgramBackup, kMemoryBackup, "U" + std::to_string(i))),
+              i < 3 ? 0u : 1u)
+        << i;
+  }
 }
 
 TEST_F(BackupsTest, AFolderThatCannotBeMadeOrWrittenIsToldWithTheSystemsReason) {

@@ -7,9 +7,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,8 +80,8 @@ TEST_F(FleetTest, TwoPortsProgramAFleetAndASecondRunFindsNothingToDo) {
 
   StartRadios("port-a");
   StartRadios("port-b");
-  const CommandResult run =
-      Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a"), "--port", work_.Join("port-b")});
+  const CommandResult run = Fleet({"UNITS.csv", "--template", "TAXI.DAT", "--port", work_.Join("port-a"), "--port",
+                                   work_.Join("port-b"), "--trace", work_.Join("link.txt")});
   ASSERT_EQ(run.exit_status, 0) << run.output;
 
   std::map<std::string, int> verified;
@@ -109,6 +111,24 @@ TEST_F(FleetTest, TwoPortsProgramAFleetAndASecondRunFindsNothingToDo) {
   }
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<int>{301, 302, 303, 304}));
+
+  // Each port traced its two runs to a file of its own, none of them mixed with the other port's lines.
+  EXPECT_FALSE(std::filesystem::exists(work_.Join("link.txt")));
+  for (const std::string port : {"port-a", "port-b"}) {
+    SCOPED_TRACE(port);
+    const std::vector<uint8_t> bytes = work_.ReadFile("link-" + port + ".txt");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    int runs = 0;
+    std::string last;
+    for (std::string line; std::getline(lines, line); last = line) {
+      if (line.starts_with(' ')) continue;
+      EXPECT_NE(line.find(" program COM1 " + work_.Join(port) + " -> "), std::string::npos) << line;
+      EXPECT_TRUE(runs == 0 || last.ends_with("end: done")) << "a run ends before the next begins: " << last;
+      ++runs;
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(last.ends_with("end: done")) << last;
+  }
 
   // The same log again: every unit is done, no port is needed.
   const size_t lines = LogRows().size();

@@ -189,7 +189,7 @@ TEST_F(InstallTest, TheCompletionOffersTheOptionsAndTheFilesOfEachArgument) {
   const Case cases[] = {
       {"pelkova ",
        "read program verify show export import diff check report ports fleet --help --version /CONTROL=E /CONTROL=C"},
-      {"pelkova fleet --", "--template --port --log --help --quiet"},
+      {"pelkova fleet --", "--template --port --log --trace --help --quiet"},
       {"pelkova di", "diff"},
       {"pelkova p", "program ports"},
       {"pelkova program --", "--yes --all-blocks --no-verify --no-backup --port --trace --help --quiet"},

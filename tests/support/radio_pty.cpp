@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,12 @@ namespace pelkova::testing {
 namespace {
 
 constexpr uint64_t kBitsPerByte = 10;
+// The kernel hands what is written to the master on to the device side
+// from a work queue: until then the host's input queue looks empty.
+constexpr uint64_t kHandOverNs = 20'000'000;
+// A host that reads nothing for this long is not waited for.
+constexpr uint64_t kHostReadsWithinNs = 1'000'000'000;
+constexpr int kQueueLookMs = 1;
 
 uint64_t Now() {
   return static_cast<uint64_t>(
@@ -80,6 +87,8 @@ void RadioPty::Serve() {
   uint64_t receive_free = 0;  // when the line from the host is next idle
   uint64_t send_free = 0;     // when the line to the host is next idle
   uint64_t last_received = 0;
+  uint64_t last_sent = 0;
+  bool hanging_up = false;
 
   for (;;) {
     const uint64_t now = Now();
@@ -92,6 +101,11 @@ void RadioPty::Serve() {
       // A host that does not read loses what does not fit, as on a real line.
       const ssize_t n = write(master_, due.data(), due.size());
       if (n > 0) bytes_out_ += static_cast<uint64_t>(n);
+      last_sent = Now();
+    }
+    if (radio_.HungUp() && !hanging_up) {
+      hanging_up = true;
+      if (options_.hanging_up) options_.hanging_up();
     }
     if (radio_.HungUp() && out.empty()) break;
 
@@ -135,7 +149,26 @@ void RadioPty::Serve() {
                        [](const Outgoing& a, const Outgoing& b) { return a.due_ns < b.due_ns; });
     }
   }
-  if (radio_.HungUp()) CloseLine();
+  if (radio_.HungUp()) {
+    LetHostTakeTheRest(last_sent);
+    CloseLine();
+  }
+}
+
+void RadioPty::LetHostTakeTheRest(uint64_t last_write_ns) {
+  const uint64_t give_up = Now() + kHostReadsWithinNs;
+  bool seen_queued = false;
+  for (uint64_t now = Now(); now < give_up; now = Now()) {
+    int queued = 0;
+    if (ioctl(slave_, FIONREAD, &queued) != 0) return;
+    if (queued > 0) {
+      seen_queued = true;
+    } else if (seen_queued || now >= last_write_ns + kHandOverNs) {
+      return;
+    }
+    std::array<pollfd, 2> fds{{{stop_pipe_[0], POLLIN, 0}, {options_.stop_fd, POLLIN, 0}}};
+    if (poll(fds.data(), options_.stop_fd >= 0 ? 2 : 1, kQueueLookMs) > 0) return;
+  }
 }
 
 void RadioPty::Start() {

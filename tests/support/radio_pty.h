@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,10 @@ class RadioPty {
     uint32_t bit_rate = 10473;
     uint64_t break_gap_ns = 30'000'000;
     int stop_fd = -1;  // readable: stop serving (a signalfd, say)
+    // Called once, as the radio hangs up: the radio is gone from then on
+    // for whoever looks for it anew, while the host still takes in the
+    // bytes it sent before (a link to the device removed here, say).
+    std::function<void()> hanging_up;
   };
 
   RadioPty(SimulatedRadio& radio, Options options);
@@ -35,7 +40,8 @@ class RadioPty {
   const std::string& DevicePath() const { return device_path_; }
 
   // Serves in this thread until asked to stop or the radio hangs up; the
-  // line is then closed, and the host sees it hang up.
+  // line is then closed, once the host has read what the radio sent before
+  // (a host that does not read it loses it), and the host sees it hang up.
   void Serve();
   // Serve in a thread of its own, and end it.
   void Start();
@@ -46,6 +52,9 @@ class RadioPty {
 
  private:
   void CloseLine();
+  // Until the host has read everything sent to it, or a stop request, or a
+  // time-out for a host that does not read.
+  void LetHostTakeTheRest(uint64_t last_write_ns);
 
   SimulatedRadio& radio_;
   Options options_;

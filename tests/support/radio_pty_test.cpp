@@ -103,6 +103,23 @@ TEST_F(RadioPtyTest, ARadioThatHangsUpFailsTheRunWithinSeconds) {
   EXPECT_EQ(radio_.StoredBlocks(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(RadioPtyTest, ARadioThatLeavesAfterItsProgramRunAnswersItsLastFrameBeforeTheLineCloses) {
+  radio_ = SimulatedRadio({.leaves_after_program = true});
+  int hanging_up = 0;
+  RadioPty::Options options;
+  options.paced = true;
+  options.hanging_up = [&hanging_up] { ++hanging_up; };
+  Start(options);
+  transfer_->OpenLink(1, kDefaultAccessPattern);
+  transfer_->ProgramImage(MakeImage(1, 6), [](int) {});
+  EXPECT_EQ(transfer_->LinkAbort(), link_abort::kNone);
+  // The finish that ends the run had its answer, not three tries with breaks between.
+  EXPECT_EQ(transfer_->Frames().LinkError(), link_error::kNone);
+  EXPECT_TRUE(radio_.HungUp());
+  pty_->Stop();
+  EXPECT_EQ(hanging_up, 1);
+}
+
 TEST_F(RadioPtyTest, PacingGivesEveryByteItsTimeOnTheLine) {
   const RadioImage source = MakeImage(1, 5);
   std::copy_n(source.Bytes().begin(), radio_.Memory().size(), radio_.Memory().begin());

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,8 @@ using pelkova::testing::SimulatedRadio;
 constexpr std::string_view kUsage =
     "usage: radio_simulator [--pace] [--access HEX12] [--busy N] [--erased]\n"
     "                       [--memory FILE] [--save FILE] [--stores FILE]\n"
-    "                       [--link PATH] [--fault FAULT]... [--radios N --away MS]\n"
+    "                       [--bytes FILE] [--link PATH] [--fault FAULT]...\n"
+    "                       [--radios N --away MS]\n"
     "Prints the settings export PELKOVA_COM1=DEVICE and export PELKOVA_ACCESS=HEX12\n"
     "for the terminal where pelkova runs, then answers as a radio until Ctrl-C.\n"
     "  --pace         every byte takes its time at 10473 baud, both ways\n"
@@ -43,6 +46,8 @@ constexpr std::string_view kUsage =
     "                 without it the memory is blank, all zero)\n"
     "  --save FILE    the radio's memory at the end (with --radios: FILE.1, FILE.2 ...)\n"
     "  --stores FILE  the blocks stored, one number a line, at the end\n"
+    "  --bytes FILE   the bytes the line carried, from the host and to it, at\n"
+    "                 the end (with --radios: of all of them)\n"
     "  --link PATH    a symbolic link to the device, removed at the end\n"
     "  --fault FAULT  kind[,frames=F][,block=N][,skip=N][,times=N|forever]\n"
     "                 [,code=N][,byte=N][,delay=MS][,xor=N]; kinds lost-reply,\n"
@@ -60,6 +65,7 @@ struct Arguments {
   std::string memory_file;
   std::string save_file;
   std::string stores_file;
+  std::string bytes_file;
   std::string link_path;
   std::vector<pelkova::testing::Fault> faults;
   int radios = 1;
@@ -96,6 +102,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
       arguments.save_file = value;
     } else if (option == "--stores") {
       arguments.stores_file = value;
+    } else if (option == "--bytes") {
+      arguments.bytes_file = value;
     } else if (option == "--link") {
       arguments.link_path = value;
     } else if (option == "--radios") {
@@ -145,6 +153,12 @@ pelkova::testing::RadioSettings FleetRadio(pelkova::testing::RadioSettings setti
   return settings;
 }
 
+bool SaveBytes(const std::string& path, uint64_t from_host, uint64_t to_host) {
+  std::ofstream file(path, std::ios::trunc);
+  file << "from-host " << from_host << "\nto-host " << to_host << "\n";
+  return static_cast<bool>(file);
+}
+
 bool Readable(int fd, int timeout_ms) {
   pollfd poll_fd{fd, POLLIN, 0};
   return poll(&poll_fd, 1, timeout_ms) > 0;
@@ -172,6 +186,8 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
   const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
 
+  uint64_t from_host = 0;
+  uint64_t to_host = 0;
   for (int number = 1; number <= arguments.radios; ++number) {
     SimulatedRadio radio(FleetRadio(arguments.settings, number, arguments.radios));
     if (!arguments.memory_file.empty() && !LoadMemory(arguments.memory_file, radio)) {
@@ -180,9 +196,15 @@ int main(int argc, char** argv) {
     }
     for (const auto& fault : arguments.faults) radio.AddFault(fault);
 
+    // The radio is away from the moment its link goes, which is as it hangs up.
+    std::optional<std::chrono::steady_clock::time_point> gone;
     RadioPty::Options options;
     options.paced = arguments.paced;
     options.stop_fd = stop_fd;
+    options.hanging_up = [&arguments, &gone] {
+      if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
+      gone = std::chrono::steady_clock::now();
+    };
     RadioPty line(radio, options);
     if (const std::string error = line.Open(); !error.empty()) {
       std::cerr << "radio_simulator: " << error << "\n";
@@ -206,7 +228,10 @@ int main(int argc, char** argv) {
     }
 
     line.Serve();
+    from_host += line.BytesFromHost();
+    to_host += line.BytesToHost();
 
+    // Stopped without a hang-up, the link still goes.
     if (!arguments.link_path.empty()) unlink(arguments.link_path.c_str());
     const std::string save_file = arguments.radios == 1 || arguments.save_file.empty()
                                       ? arguments.save_file
@@ -220,7 +245,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     // Away between two radios; a stop signal ends it all.
-    if (Readable(stop_fd, number < arguments.radios ? arguments.away_ms : 0)) break;
+    const auto away_left = std::chrono::milliseconds(number < arguments.radios ? arguments.away_ms : 0) -
+                           (std::chrono::steady_clock::now() - gone.value_or(std::chrono::steady_clock::now()));
+    const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(away_left).count();
+    if (Readable(stop_fd, static_cast<int>(std::max<int64_t>(wait_ms, 0)))) break;
+  }
+  if (!arguments.bytes_file.empty() && !SaveBytes(arguments.bytes_file, from_host, to_host)) {
+    std::cerr << "radio_simulator: cannot write " << arguments.bytes_file << "\n";
+    return 1;
   }
   return 0;
 }

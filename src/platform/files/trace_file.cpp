@@ -8,6 +8,11 @@
 
 namespace pelkova {
 
+bool TraceIsDevice(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
 std::unique_ptr<TraceFile> TraceFile::Open(const std::string& path, int& error) {
   // Non-blocking, so that a FIFO without a reader fails at once instead of
   // waiting for one, and a terminal that is not reading drops lines.

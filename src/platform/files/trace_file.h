@@ -8,6 +8,10 @@
 
 namespace pelkova {
 
+// Whether path names a device (a terminal, /dev/null) rather than a file:
+// writers that would each take a file of their own share a device as it is.
+bool TraceIsDevice(const std::string& path);
+
 class TraceFile {
  public:
   // Opened for appending, created when missing; nullptr with the system's

@@ -50,5 +50,14 @@ TEST(TraceFileTest, APipeOrAPlaceThatCannotBeWrittenIsRefusedAtOnce) {
   close(reader);
 }
 
+TEST(TraceFileTest, OnlyADeviceIsTakenForOne) {
+  const testing::TempDirectory directory;
+  directory.WriteFile("trace", {'x'});
+  EXPECT_TRUE(TraceIsDevice("/dev/null"));
+  EXPECT_FALSE(TraceIsDevice(directory.Join("trace")));
+  EXPECT_FALSE(TraceIsDevice(directory.Join("missing")));
+  EXPECT_FALSE(TraceIsDevice(directory.Path().string()));
+}
+
 }  // namespace
 }  // namespace pelkova
