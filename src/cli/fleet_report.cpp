@@ -14,8 +14,9 @@ std::string LoggedText(const FleetLogLine& line) {
   return text;
 }
 
-StreamFleetReport::StreamFleetReport(std::ostream& err, bool terminal, const std::vector<std::string>& ports)
-    : err_(err), terminal_(terminal), ports_(ports) {}
+StreamFleetReport::StreamFleetReport(std::ostream& err, bool terminal, bool quiet,
+                                     const std::vector<std::string>& ports)
+    : err_(err), terminal_(terminal && !quiet), quiet_(quiet), ports_(ports) {}
 
 std::string StreamFleetReport::StatusLine(const std::string& port) const {
   const auto it = status_.find(port);
@@ -37,6 +38,7 @@ void StreamFleetReport::Redraw() {
 
 void StreamFleetReport::PortState(const std::string& port, const std::string& unit, const std::string& step,
                                   int percent) {
+  if (quiet_) return;
   const std::lock_guard lock(mutex_);
   Status& status = status_[port];
   const bool changed = status.unit != unit || status.step != step;
@@ -48,6 +50,7 @@ void StreamFleetReport::PortState(const std::string& port, const std::string& un
 }
 
 void StreamFleetReport::Logged(const FleetLogLine& line) {
+  if (quiet_ && !line.outcome.starts_with(kFailedPrefix) && line.outcome != kInterrupted) return;
   const std::lock_guard lock(mutex_);
   if (terminal_ && drawn_) {
     // The unit's line takes the place of the first status line; the status lines follow below it.
@@ -60,6 +63,7 @@ void StreamFleetReport::Logged(const FleetLogLine& line) {
 }
 
 void StreamFleetReport::Summary(int done, int failed, int left) {
+  if (quiet_) return;
   const std::lock_guard lock(mutex_);
   summary_ = "done " + std::to_string(done) + ", failed " + std::to_string(failed) + ", left " + std::to_string(left);
   if (terminal_) return Redraw();

@@ -2,7 +2,8 @@
 // What a fleet run shows on standard error: on a terminal, one status line
 // per port (its unit, step and percent) and a summary line, redrawn in
 // place with each unit's end written above them; elsewhere (a pipe, a
-// file) a plain line for each change.
+// file) a plain line for each change. Quiet, only the units that failed or
+// were interrupted: the log holds the rest.
 
 #include <map>
 #include <mutex>
@@ -16,7 +17,7 @@ namespace pelkova {
 
 class StreamFleetReport final : public FleetReport {
  public:
-  StreamFleetReport(std::ostream& err, bool terminal, const std::vector<std::string>& ports);
+  StreamFleetReport(std::ostream& err, bool terminal, bool quiet, const std::vector<std::string>& ports);
 
   void PortState(const std::string& port, const std::string& unit, const std::string& step, int percent) override;
   void Logged(const FleetLogLine& line) override;
@@ -35,6 +36,7 @@ class StreamFleetReport final : public FleetReport {
   std::mutex mutex_;
   std::ostream& err_;
   bool terminal_;
+  bool quiet_;
   std::vector<std::string> ports_;
   std::map<std::string, Status> status_;
   std::string summary_;

@@ -152,7 +152,7 @@ int RunFleetVerb(const VerbHost& host, const FleetOptions& options) {
         {port, std::make_unique<FleetLink>(*devices.back(), host.clock, messages, stop,
                                            FleetLinkSettings{port, access, backups, serial, &host.files.Calls()})});
   }
-  StreamFleetReport report(host.err, isatty(STDERR_FILENO) == 1, options.ports);
+  StreamFleetReport report(host.err, isatty(STDERR_FILENO) == 1, options.quiet, options.ports);
   std::string log_error;
   FleetEnd end = FleetEnd::kStopped;
   {
