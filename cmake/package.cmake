@@ -24,8 +24,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are those of the libraries linked (ncursesw and the C++
-# run time), as dpkg-shlibdeps finds them.
+# The dependencies are those of the shared libraries linked (ncursesw, and
+# the C++ run time where PELKOVA_STATIC_RUNTIME is off), as dpkg-shlibdeps
+# finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # What Debian asks beyond the installed files; CPack hands the script only
