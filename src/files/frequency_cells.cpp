@@ -36,6 +36,13 @@ std::string BandText(int band) {
   return text;
 }
 
+// Written once: an export asks of every frequency whether its text reads
+// back, and each one out of band is refused with this.
+const std::string& EveryBandText() {
+  static const std::string text = BandText(0) + ", " + BandText(1) + " or " + BandText(2);
+  return text;
+}
+
 FrequencyRead Refuse(std::string reason) {
   FrequencyRead read;
   read.reason = std::move(reason);
@@ -64,19 +71,20 @@ int ExactDecimals(const FrequencyPlan& plan) {
 
 std::string FrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t plan_base, StoredFrequency stored,
                           int decimals) {
-  std::string text(kNoFrequencyText);
+  TextCell shown{std::string(kNoFrequencyText), std::nullopt};
   if (stored.offset != channel::kNoFrequency) {
     const int64_t divider = (int64_t{plan_base} << kBaseShift) + 2 * int64_t{stored.offset} + (stored.low_bit ? 1 : 0);
-    text = Megahertz(FrequencyOf(plan, d, divider), decimals);
+    shown.text = Megahertz(FrequencyOf(plan, d, divider), decimals);
   }
-  const FrequencyRead back = ReadFrequencyCell(plan, d, plan_base, {text, std::nullopt});
+  const FrequencyRead back = ReadFrequencyCell(plan, d, plan_base, shown);
   bool fixed = false;
   if (back.reason.empty() && back.kind == FrequencyRead::kNone) fixed = !stored.low_bit;
   if (back.reason.empty() && back.kind == FrequencyRead::kDivider) {
     const std::optional<StoredFrequency> again = OffsetFrom(plan_base, back.divider);
     fixed = again && again->Value() == stored.Value();
   }
-  return WriteTextCell(text, fixed ? std::nullopt : std::optional<uint32_t>(stored.Value()), kRawDigits);
+  return WriteTextCell(std::move(shown.text), fixed ? std::nullopt : std::optional<uint32_t>(stored.Value()),
+                       kRawDigits);
 }
 
 FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t plan_base, const TextCell& cell) {
@@ -105,8 +113,7 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
   }
   const FrequencyEntry entry = ReadFrequencyEntry(text);
   if (entry.kind != FrequencyEntry::kInBand) {
-    return Refuse("\"" + std::string(text) + "\" is not N/A or a frequency in MHz of " + BandText(0) + ", " +
-                  BandText(1) + " or " + BandText(2));
+    return Refuse("\"" + std::string(text) + "\" is not N/A or a frequency in MHz of " + EveryBandText());
   }
   if (entry.band != plan.FrequencyBand()) {
     return Refuse(std::string(text) + " MHz lies in " + BandText(entry.band) + ", the image's frequency_band is " +

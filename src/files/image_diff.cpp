@@ -1,18 +1,34 @@
 #include "files/image_diff.h"
 
-#include <map>
-#include <tuple>
+#include <functional>
+#include <unordered_map>
 
 namespace pelkova {
 namespace {
 
-using ValueKey = std::tuple<ValuePlace, int, std::string>;
+// A value by key, in the lists being compared; hashed, as an image holds a
+// value for every field of every channel.
+struct ValueKey {
+  ValuePlace place;
+  int number;
+  std::string_view key;
+  bool operator==(const ValueKey&) const = default;
+};
+
+struct ValueKeyHash {
+  size_t operator()(const ValueKey& k) const {
+    constexpr int kPlaceBits = 2;
+    return std::hash<std::string_view>{}(k.key) ^
+           ((static_cast<size_t>(k.number) << kPlaceBits) | static_cast<size_t>(k.place));
+  }
+};
 
 }  // namespace
 
 std::vector<ValueChange> CompareImageValues(const std::vector<ImageValue>& before,
                                             const std::vector<ImageValue>& after) {
-  std::map<ValueKey, const ImageValue*> later;
+  std::unordered_map<ValueKey, const ImageValue*, ValueKeyHash> later;
+  later.reserve(after.size());
   for (const ImageValue& v : after) later.emplace(ValueKey{v.place, v.number, v.key}, &v);
   std::vector<ValueChange> changes;
   for (const ImageValue& v : before) {

@@ -48,12 +48,12 @@ inline constexpr std::string_view kEditable = "editable";
 inline constexpr int kTemplateFields = 88;
 
 // The fields whose value lives in a record, in field order.
-std::vector<int> FieldsOf(Record record);
+const std::vector<int>& FieldsOf(Record record);
 // What the codecs of a field need of an image with these counts.
 FieldContext ContextOf(const FieldDescription& d, const MessageStore& messages, int channels, int groups);
 
 // The bits of a record that no value shows and no other key names, by byte.
-std::vector<uint8_t> OtherBitsMask(Record record);
+const std::vector<uint8_t>& OtherBitsMask(Record record);
 // "27:0x80 34:0x08", or "none".
 std::string OtherBitsText(Record record, std::span<const uint8_t> bytes);
 // Writes the bits the text names; false with a reason when it names bits no

@@ -30,10 +30,10 @@ size_t Width(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text);
-  padded.append(width - std::min(width, Width(text)), ' ');
-  return padded;
+// The text, then blanks to the width. Every cell of an export passes here:
+// it appends in place rather than building a string of its own.
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+  out.append(text).append(width - std::min(width, Width(text)), ' ');
 }
 
 // "key = value   # label" lines, the values and the comments aligned. With
@@ -48,12 +48,15 @@ void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values
   for (const ImageValue* v : values) {
     const std::string_view key = key_of.empty() ? std::string_view(v->key) : key_of;
     const std::string_view cell = key_of.empty() ? std::string_view(v->cell) : std::string_view(v->key);
-    out += Padded(key, key_width) + " = " + Padded(cell, cell_width) + "  # " + v->label + "\n";
+    AppendPadded(out, key, key_width);
+    out += " = ";
+    AppendPadded(out, cell, cell_width);
+    out.append("  # ").append(v->label) += '\n';
   }
 }
 
 void WriteChannels(std::string& out, const std::vector<const ImageValue*>& values) {
-  const std::vector<int> fields = FieldsOf(Record::kChannel);
+  const std::vector<int>& fields = FieldsOf(Record::kChannel);
   std::vector<std::string> columns{std::string(kChannelNumberKey)};
   std::vector<std::string> labels{"channel number"};
   for (const int field : fields) columns.emplace_back(FieldAt(field).key);
@@ -62,33 +65,36 @@ void WriteChannels(std::string& out, const std::vector<const ImageValue*>& value
         std::find_if(values.begin(), values.end(), [&](const ImageValue* v) { return v->key == columns[i + 1]; });
     labels.push_back(it != values.end() ? (*it)->label : std::string());
   }
-  std::vector<std::vector<std::string>> rows;
-  for (size_t at = 0; at < values.size(); at += fields.size()) {
-    std::vector<std::string> row{std::to_string(values[at]->number)};
-    for (size_t i = 0; i < fields.size(); ++i) row.push_back(values[at + i]->cell);
-    rows.push_back(std::move(row));
-  }
+  // The values come a channel at a time, in the order of the fields.
   std::vector<size_t> widths;
   size_t legend_width = 0;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    size_t width = columns[i].size();
-    for (const auto& row : rows) width = std::max(width, Width(row[i]));
-    widths.push_back(width);
-    legend_width = std::max(legend_width, columns[i].size());
+  for (const std::string& column : columns) {
+    widths.push_back(column.size());
+    legend_width = std::max(legend_width, column.size());
+  }
+  for (size_t at = 0; at < values.size(); at += fields.size()) {
+    widths[0] = std::max(widths[0], std::to_string(values[at]->number).size());
+    for (size_t i = 0; i < fields.size(); ++i) widths[i + 1] = std::max(widths[i + 1], Width(values[at + i]->cell));
   }
   out += "# The columns:\n";
-  for (size_t i = 0; i < columns.size(); ++i)
-    out += "#   " + Padded(columns[i], legend_width) + "  " + labels[i] + "\n";
-  auto line = [&](const std::vector<std::string>& cells) {
-    std::string text;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (i != 0) text += " | ";
-      text += i + 1 < cells.size() ? Padded(cells[i], widths[i]) : cells[i];
+  for (size_t i = 0; i < columns.size(); ++i) {
+    out += "#   ";
+    AppendPadded(out, columns[i], legend_width);
+    out.append("  ").append(labels[i]) += '\n';
+  }
+  // One line of the table: cell(i) for each column, the last one unpadded.
+  auto line = [&](const auto& cell) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (i != 0) out += " | ";
+      AppendPadded(out, cell(i), i + 1 < columns.size() ? widths[i] : 0);
     }
-    out += text + "\n";
+    out += '\n';
   };
-  line(columns);
-  for (const auto& row : rows) line(row);
+  line([&](size_t i) -> std::string_view { return columns[i]; });
+  for (size_t at = 0; at < values.size(); at += fields.size()) {
+    const std::string number = std::to_string(values[at]->number);
+    line([&](size_t i) -> std::string_view { return i == 0 ? std::string_view(number) : values[at + i - 1]->cell; });
+  }
 }
 
 // ---- reading
@@ -112,7 +118,7 @@ std::map<std::string, const TextEntry*> EntriesByKey(const TextSection& section,
 }
 
 bool IsFieldKey(Record record, std::string_view key) {
-  const std::vector<int> fields = FieldsOf(record);
+  const std::vector<int>& fields = FieldsOf(record);
   return std::any_of(fields.begin(), fields.end(), [key](int field) { return FieldAt(field).key == key; });
 }
 
@@ -309,7 +315,7 @@ class TextFormReader {
 
   void ReadChannels() {
     std::vector<int> column_of_field;  // by position in FieldsOf(kChannel); -1 when not given
-    const std::vector<int> fields = FieldsOf(Record::kChannel);
+    const std::vector<int>& fields = FieldsOf(Record::kChannel);
     int number_column = -1;
     if (channel_table_ != nullptr) {
       const std::vector<std::string>& columns = channel_table_->columns;

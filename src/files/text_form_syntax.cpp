@@ -8,13 +8,14 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kRawStart = "[raw ";
-constexpr std::string_view kMarks = "#|[]";
-constexpr std::string_view kBlanks = " \t\r";
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Every cell of a file passes here: a test of each character, where
+// find_first_not_of would search the blanks once for each.
 std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // A cell: its text and the raw bits at its end; false with a reason for a
@@ -161,8 +162,7 @@ TextDocument ReadTextDocument(std::string_view text, const std::vector<std::stri
   return reader.Take();
 }
 
-std::string WriteTextCell(std::string_view text, std::optional<uint32_t> raw, int digits) {
-  std::string cell(text);
+std::string WriteTextCell(std::string cell, std::optional<uint32_t> raw, int digits) {
   if (!raw) return cell;
   char hex[9];
   const auto printed = std::to_chars(hex, hex + sizeof hex, *raw, 16);
@@ -173,8 +173,6 @@ std::string WriteTextCell(std::string_view text, std::optional<uint32_t> raw, in
   return cell + std::string(kRawStart) + "0x" + number + "]";
 }
 
-bool HoldsTextFormMark(std::string_view text) {
-  return text.find_first_of(kMarks) != std::string_view::npos || text.find('\n') != std::string_view::npos;
-}
+bool HoldsTextFormMark(std::string_view text) { return std::any_of(text.begin(), text.end(), IsTextFormMark); }
 
 }  // namespace pelkova

@@ -138,6 +138,7 @@ NarrowGlyph Cp437ToNarrow(uint8_t byte) { return kNarrow[byte]; }
 
 std::string Cp437TextToUtf8(std::string_view bytes) {
   std::string text;
+  text.reserve(bytes.size());
   for (const char byte : bytes) {
     const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
     // ASCII stands for itself, blanks and control bytes included.
@@ -157,6 +158,7 @@ std::string Cp437TextToUtf8(std::string_view bytes) {
 
 std::optional<std::string> Utf8ToCp437Text(std::string_view text) {
   std::string bytes;
+  bytes.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     const auto lead = static_cast<uint8_t>(text[at]);
     const int length = lead < 0x80           ? 1
