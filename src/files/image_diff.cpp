@@ -66,15 +66,15 @@ std::vector<ValueChange> CompareImageValues(const std::vector<ImageValue>& befor
     const ImageValue& v = before[i];
     const ImageValue* then = later.Take(v, i);
     if (then == nullptr) {
-      changes.push_back({v.place, v.number, v.key, v.cell, std::nullopt});
+      changes.push_back({v.place, v.number, std::string(v.key), v.cell, std::nullopt});
     } else if (then->cell != v.cell) {
-      changes.push_back({v.place, v.number, v.key, v.cell, then->cell});
+      changes.push_back({v.place, v.number, std::string(v.key), v.cell, then->cell});
     }
   }
   // What only the second image has, in its own order.
   for (size_t i = 0; i < after.size(); ++i) {
     const ImageValue& v = after[i];
-    if (!later.Taken(i)) changes.push_back({v.place, v.number, v.key, std::nullopt, v.cell});
+    if (!later.Taken(i)) changes.push_back({v.place, v.number, std::string(v.key), std::nullopt, v.cell});
   }
   return changes;
 }

@@ -42,8 +42,8 @@ TEST(ImageDiffTest, OneLinePerDifferingValueByKey) {
 // Images of other layouts (a group more, the channels after it moved)
 // list their values in other places: each is still found by its key.
 TEST(ImageDiffTest, ValuesOutOfPlaceAreFoundByKey) {
-  const auto value = [](ValuePlace place, int number, std::string key, std::string cell) {
-    return ImageValue{place, number, std::move(key), "", std::move(cell)};
+  const auto value = [](ValuePlace place, int number, std::string_view key, std::string cell) {
+    return ImageValue{place, number, key, "", std::move(cell)};
   };
   const std::vector<ImageValue> before = {
       value(ValuePlace::kGeneral, 0, "a", "1"), value(ValuePlace::kGroup, 1, "x", "1"),

@@ -70,7 +70,7 @@ void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, co
     } else {
       cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
     }
-    values.push_back({place, number, std::string(d.key), list.labels[static_cast<size_t>(field)], cell});
+    values.push_back({place, number, d.key, list.labels[static_cast<size_t>(field)], std::move(cell)});
   }
 }
 
@@ -207,7 +207,7 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
 
   AddFields(values, ValuePlace::kGeneral, 0, header_fields, {header, {}, {}}, list);
   const auto general = [&](std::string_view key, std::string label, std::string cell) {
-    values.push_back({ValuePlace::kGeneral, 0, std::string(key), std::move(label), std::move(cell)});
+    values.push_back({ValuePlace::kGeneral, 0, key, std::move(label), std::move(cell)});
   };
   general(kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz",
           std::to_string(header::kFrequencyBand.Read(header)));
@@ -219,13 +219,13 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
   }
 
   for (int field = 0; field < kTemplateFields; ++field) {
-    values.push_back({ValuePlace::kTemplate, 0, std::string(FieldAt(field).key), labels[static_cast<size_t>(field)],
+    values.push_back({ValuePlace::kTemplate, 0, FieldAt(field).key, labels[static_cast<size_t>(field)],
                       std::string(FieldBit(mask, field) ? kEditable : kLocked)});
   }
   for (int g = 0; g < groups; ++g) {
     const std::span<const uint8_t> group = image.Group(g);
     AddFields(values, ValuePlace::kGroup, g + 1, group_fields, {header, group, {}}, list);
-    values.push_back({ValuePlace::kGroup, g + 1, std::string(kOtherBitsKey), "bits no value covers: byte:bits",
+    values.push_back({ValuePlace::kGroup, g + 1, kOtherBitsKey, "bits no value covers: byte:bits",
                       OtherBitsText(Record::kGroup, group)});
   }
   for (int c = 0; c < channels; ++c) {

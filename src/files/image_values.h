@@ -25,8 +25,8 @@ enum class ValuePlace { kGeneral, kTemplate, kGroup, kChannel };
 struct ImageValue {
   ValuePlace place = ValuePlace::kGeneral;
   int number = 0;  // the group or channel, from 1; 0 elsewhere
-  std::string key;
-  std::string label;  // the screen's, or what the value is; UTF-8
+  std::string_view key;  // one of the field table's or of those below: they outlive every list
+  std::string label;     // the screen's, or what the value is; UTF-8
   std::string cell;   // the text with the stored bits where they are needed
 };
 

@@ -123,7 +123,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       temporary_path_(std::exchange(other.temporary_path_, {})),
       target_path_(std::exchange(other.target_path_, {})),
-      write_error_(std::exchange(other.write_error_, kDosOk)) {}
+      write_error_(std::exchange(other.write_error_, kDosOk)),
+      durability_(std::exchange(other.durability_, Durability::kFlushed)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -133,6 +134,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     temporary_path_ = std::exchange(other.temporary_path_, {});
     target_path_ = std::exchange(other.target_path_, {});
     write_error_ = std::exchange(other.write_error_, kDosOk);
+    durability_ = std::exchange(other.durability_, Durability::kFlushed);
   }
   return *this;
 }
@@ -147,6 +149,7 @@ void DosFile::Discard() {
   temporary_path_.clear();
   target_path_.clear();
   write_error_ = kDosOk;
+  durability_ = Durability::kFlushed;
 }
 
 int DosFile::Read(std::span<uint8_t> into, size_t& count) {
@@ -204,11 +207,12 @@ int DosFile::Close() {
   std::string temporary = std::exchange(temporary_path_, {});
   std::string target = std::exchange(target_path_, {});
   int result = std::exchange(write_error_, kDosOk);
+  const bool flushed = std::exchange(durability_, Durability::kFlushed) == Durability::kFlushed;
   if (temporary.empty()) {
     calls.Close(fd);
     return kDosOk;
   }
-  if (result == kDosOk) result = SyncFile(calls, fd);
+  if (result == kDosOk && flushed) result = SyncFile(calls, fd);
   // Some file systems (NFS) report a failed write only here; EINTR still
   // closes the descriptor on Linux.
   if (calls.Close(fd) != 0 && errno != EINTR && result == kDosOk) result = ResultFromErrno(errno);
@@ -217,7 +221,7 @@ int DosFile::Close() {
     calls.Unlink(temporary.c_str());
     return result;
   }
-  SyncDirectory(calls, ParentOf(target));
+  if (flushed) SyncDirectory(calls, ParentOf(target));
   return kDosOk;
 }
 
@@ -246,7 +250,7 @@ int DosFiles::OpenRead(std::string_view dos_path, DosFile& file) const {
   return kDosOk;
 }
 
-int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
+int DosFiles::Create(std::string_view dos_path, DosFile& file, Durability durability) const {
   file = DosFile();
   DosPathParts parts = SplitDosPath(dos_path);
   if (parts.components.empty()) return kDosPathNotFound;
@@ -288,6 +292,7 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
     file.fd_ = fd;
     file.temporary_path_ = std::move(temporary);
     file.target_path_ = std::move(target);
+    file.durability_ = durability;
     return kDosOk;
   }
   return kDosAccessDenied;

@@ -29,6 +29,13 @@ enum DosResult : int {
 // A result code in words, for messages that name the reason ("access denied").
 std::string DosResultText(int result);
 
+// What the Close of a created file waits for. The user's work (a data file,
+// the configuration) is flushed to the disk before it replaces the old file,
+// and the rename after it, so that a crash cannot take a save back. A file
+// made again at will from such work (an export, a report) replaces the old
+// one in the same single step but without the wait.
+enum class Durability { kFlushed, kReplaced };
+
 // An open file. A file made by DosFiles::Create is written to a temporary
 // file beside its target and renamed over it only by a successful Close, so
 // a failed or abandoned write never destroys the previous file.
@@ -47,7 +54,8 @@ class DosFile {
   int Write(std::span<const uint8_t> bytes);
   int Seek(uint64_t position);
   int Size(uint64_t& size) const;
-  // For a created file: flush to the disk and put it in place of the target.
+  // For a created file: flush to the disk (as its durability asks) and put
+  // it in place of the target.
   int Close();
 
  private:
@@ -59,6 +67,7 @@ class DosFile {
   std::string temporary_path_;  // non-empty for a created file until committed
   std::string target_path_;
   int write_error_ = kDosOk;  // the first failed write; Close then discards
+  Durability durability_ = Durability::kFlushed;
 };
 
 struct DosDirectoryEntry {
@@ -75,7 +84,7 @@ class DosFiles {
   explicit DosFiles(std::string base_directory = ".", const FileCalls& calls = SystemFileCalls());
 
   int OpenRead(std::string_view dos_path, DosFile& file) const;
-  int Create(std::string_view dos_path, DosFile& file) const;
+  int Create(std::string_view dos_path, DosFile& file, Durability durability = Durability::kFlushed) const;
   int Erase(std::string_view dos_path) const;
   // Regular files (no directories, no dotfiles) whose names match the
   // wildcards of the mask's last component by DOS rules; "*.*" matches all.
