@@ -550,13 +550,21 @@ class TextFormReader {
 std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, const MessageStore& messages,
                           std::string_view version) {
   const std::vector<ImageValue> values = ListImageValues(image, mask, messages);
-  auto of = [&values](ValuePlace place, int number) {
-    std::vector<const ImageValue*> chosen;
-    for (const ImageValue& v : values) {
-      if (v.place == place && (number < 0 || v.number == number)) chosen.push_back(&v);
+  // The values of each section, sorted out in one pass.
+  std::vector<const ImageValue*> general;
+  std::vector<const ImageValue*> locked;
+  std::vector<std::vector<const ImageValue*>> groups(static_cast<size_t>(image.GroupCount()));
+  std::vector<const ImageValue*> channels;
+  for (const ImageValue& v : values) {
+    switch (v.place) {
+      case ValuePlace::kGeneral: general.push_back(&v); break;
+      case ValuePlace::kTemplate:
+        if (v.cell == kLocked) locked.push_back(&v);
+        break;
+      case ValuePlace::kGroup: groups.at(static_cast<size_t>(v.number - 1)).push_back(&v); break;
+      case ValuePlace::kChannel: channels.push_back(&v); break;
     }
-    return chosen;
-  };
+  }
   auto counted = [](int n, std::string_view what) {
     return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
   };
@@ -566,20 +574,20 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
                     "\n"
                     "# Values as the parameter screen shows them; [raw 0x..] gives the stored bits\n"
                     "# of a value whose text does not fix them. pelkova import reads it back.\n";
+  // Room for the whole text at once: grown step by step, it would be copied
+  // into fresh memory at each step.
+  constexpr size_t kBytesPerValue = 40;
+  out.reserve(values.size() * kBytesPerValue);
   out += "\n[general]\n";
-  WriteEntries(out, of(ValuePlace::kGeneral, 0));
+  WriteEntries(out, general);
   out += "\n[template]\n# The fields the template keeps from editing, one a line; every other field may be edited.\n";
-  std::vector<const ImageValue*> locked;
-  for (const ImageValue* v : of(ValuePlace::kTemplate, 0)) {
-    if (v->cell == kLocked) locked.push_back(v);
-  }
   WriteEntries(out, locked, kLocked);
-  for (int g = 1; g <= image.GroupCount(); ++g) {
-    out += "\n[group " + std::to_string(g) + "]\n";
-    WriteEntries(out, of(ValuePlace::kGroup, g));
+  for (size_t g = 0; g < groups.size(); ++g) {
+    out += "\n[group " + std::to_string(g + 1) + "]\n";
+    WriteEntries(out, groups[g]);
   }
   out += "\n[channels]\n";
-  WriteChannels(out, of(ValuePlace::kChannel, -1));
+  WriteChannels(out, channels);
   return out;
 }
 

@@ -165,12 +165,14 @@ TextDocument ReadTextDocument(std::string_view text, const std::vector<std::stri
 std::string WriteTextCell(std::string cell, std::optional<uint32_t> raw, int digits) {
   if (!raw) return cell;
   char hex[9];
-  const auto printed = std::to_chars(hex, hex + sizeof hex, *raw, 16);
-  std::string number(hex, printed.ptr);
-  std::transform(number.begin(), number.end(), number.begin(), [](char c) { return c >= 'a' ? c - 'a' + 'A' : c; });
-  if (number.size() < static_cast<size_t>(digits)) number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+  char* const end = std::to_chars(hex, hex + sizeof hex, *raw, 16).ptr;
+  std::transform(hex, end, hex, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
+  const size_t length = static_cast<size_t>(end - hex);
   if (!cell.empty()) cell += ' ';
-  return cell + std::string(kRawStart) + "0x" + number + "]";
+  cell.append(kRawStart).append("0x");
+  if (length < static_cast<size_t>(digits)) cell.append(static_cast<size_t>(digits) - length, '0');
+  cell.append(hex, length) += ']';
+  return cell;
 }
 
 bool HoldsTextFormMark(std::string_view text) { return std::any_of(text.begin(), text.end(), IsTextFormMark); }
