@@ -203,8 +203,7 @@ Verb PortsVerb(CLI::App& app, const char* name, const VerbHost& host) {
 
 Verb CheckVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<CheckOptions> b;
-  CLI::App* command =
-      AddVerb(app, name, "The checks of an image before programming: errors, then warnings", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "The checks of an image before programming: errors, then warnings", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("--strict", b.options->strict, "warnings give exit status 1 too");
   command->add_flag("--json", b.options->json, "the findings as JSON");

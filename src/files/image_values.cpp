@@ -41,17 +41,9 @@ std::vector<uint8_t> UncoveredBits(Record record) {
   return mask;
 }
 
-// Each field's label, looked up once: the fields of a channel come back for every channel.
-std::vector<std::string> FieldLabels(const MessageStore& messages) {
-  std::vector<std::string> labels;
-  for (int field = 0; field < kFieldCount; ++field) labels.push_back(Cp437TextToUtf8(FieldLabel(field, messages)));
-  return labels;
-}
-
 struct ListContext {
   const FrequencyPlan& plan;
   const MessageStore& messages;
-  const std::vector<std::string>& labels;
   int channels;
   int groups;
   int decimals;
@@ -70,11 +62,19 @@ void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, co
     } else {
       cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
     }
-    values.push_back({place, number, d.key, list.labels[static_cast<size_t>(field)], std::move(cell)});
+    values.push_back({place, number, field, d.key, {}, std::move(cell)});
   }
 }
 
 }  // namespace
+
+ValueLabels::ValueLabels(const MessageStore& messages) {
+  for (int field = 0; field < kFieldCount; ++field) fields_.push_back(Cp437TextToUtf8(FieldLabel(field, messages)));
+}
+
+std::string_view ValueLabels::Of(const ImageValue& value) const {
+  return value.field == kNoField ? value.about : fields_.at(static_cast<size_t>(value.field));
+}
 
 const std::vector<int>& FieldsOf(Record record) {
   // The field table is fixed: each record's fields are picked from it once.
@@ -193,8 +193,7 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
   const int groups = image.GroupCount();
   FrequencyPlan plan;
   plan.FollowImage(header);
-  const std::vector<std::string> labels = FieldLabels(messages);
-  const ListContext list{plan, messages, labels, channels, groups, frequency_decimals};
+  const ListContext list{plan, messages, channels, groups, frequency_decimals};
   const std::vector<int>& header_fields = FieldsOf(Record::kHeader);
   const std::vector<int>& group_fields = FieldsOf(Record::kGroup);
   const std::vector<int>& channel_fields = FieldsOf(Record::kChannel);
@@ -206,8 +205,8 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
                  static_cast<size_t>(channels) * channel_fields.size());
 
   AddFields(values, ValuePlace::kGeneral, 0, header_fields, {header, {}, {}}, list);
-  const auto general = [&](std::string_view key, std::string label, std::string cell) {
-    values.push_back({ValuePlace::kGeneral, 0, key, std::move(label), std::move(cell)});
+  const auto general = [&](std::string_view key, std::string_view about, std::string cell) {
+    values.push_back({ValuePlace::kGeneral, 0, kNoField, key, about, std::move(cell)});
   };
   general(kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz",
           std::to_string(header::kFrequencyBand.Read(header)));
@@ -219,13 +218,17 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
   }
 
   for (int field = 0; field < kTemplateFields; ++field) {
-    values.push_back({ValuePlace::kTemplate, 0, FieldAt(field).key, labels[static_cast<size_t>(field)],
+    values.push_back({ValuePlace::kTemplate,
+                      0,
+                      field,
+                      FieldAt(field).key,
+                      {},
                       std::string(FieldBit(mask, field) ? kEditable : kLocked)});
   }
   for (int g = 0; g < groups; ++g) {
     const std::span<const uint8_t> group = image.Group(g);
     AddFields(values, ValuePlace::kGroup, g + 1, group_fields, {header, group, {}}, list);
-    values.push_back({ValuePlace::kGroup, g + 1, kOtherBitsKey, "bits no value covers: byte:bits",
+    values.push_back({ValuePlace::kGroup, g + 1, kNoField, kOtherBitsKey, "bits no value covers: byte:bits",
                       OtherBitsText(Record::kGroup, group)});
   }
   for (int c = 0; c < channels; ++c) {

@@ -38,7 +38,8 @@ void AppendPadded(std::string& out, std::string_view text, size_t width) {
 
 // "key = value   # label" lines, the values and the comments aligned. With
 // key_of, each line is "key_of = the value's key": the template's lines.
-void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values, std::string_view key_of = {}) {
+void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values, const ValueLabels& labels,
+                  std::string_view key_of = {}) {
   size_t key_width = 0;
   size_t cell_width = 0;
   for (const ImageValue* v : values) {
@@ -51,19 +52,19 @@ void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values
     AppendPadded(out, key, key_width);
     out += " = ";
     AppendPadded(out, cell, cell_width);
-    out.append("  # ").append(v->label) += '\n';
+    out.append("  # ").append(labels.Of(*v)) += '\n';
   }
 }
 
-void WriteChannels(std::string& out, const std::vector<const ImageValue*>& values) {
+void WriteChannels(std::string& out, const std::vector<const ImageValue*>& values, const ValueLabels& value_labels) {
   const std::vector<int>& fields = FieldsOf(Record::kChannel);
   std::vector<std::string> columns{std::string(kChannelNumberKey)};
-  std::vector<std::string> labels{"channel number"};
+  std::vector<std::string_view> labels{"channel number"};
   for (const int field : fields) columns.emplace_back(FieldAt(field).key);
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto it =
         std::find_if(values.begin(), values.end(), [&](const ImageValue* v) { return v->key == columns[i + 1]; });
-    labels.push_back(it != values.end() ? (*it)->label : std::string());
+    labels.push_back(it != values.end() ? value_labels.Of(**it) : std::string_view());
   }
   // The values come a channel at a time, in the order of the fields.
   std::vector<size_t> widths;
@@ -579,15 +580,16 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
   constexpr size_t kBytesPerValue = 40;
   out.reserve(values.size() * kBytesPerValue);
   out += "\n[general]\n";
-  WriteEntries(out, general);
+  const ValueLabels labels(messages);
+  WriteEntries(out, general, labels);
   out += "\n[template]\n# The fields the template keeps from editing, one a line; every other field may be edited.\n";
-  WriteEntries(out, locked, kLocked);
+  WriteEntries(out, locked, labels, kLocked);
   for (size_t g = 0; g < groups.size(); ++g) {
     out += "\n[group " + std::to_string(g + 1) + "]\n";
-    WriteEntries(out, groups[g]);
+    WriteEntries(out, groups[g], labels);
   }
   out += "\n[channels]\n";
-  WriteChannels(out, channels);
+  WriteChannels(out, channels, labels);
   return out;
 }
 
