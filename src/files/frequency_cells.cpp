@@ -43,6 +43,14 @@ const std::string& EveryBandText() {
   return text;
 }
 
+// The text the stored bits show as: MHz, or N/A for none.
+std::string ShownFrequency(const FrequencyPlan& plan, Direction d, uint8_t plan_base, StoredFrequency stored,
+                           int decimals) {
+  if (stored.offset == channel::kNoFrequency) return std::string(kNoFrequencyText);
+  const int64_t divider = (int64_t{plan_base} << kBaseShift) + 2 * int64_t{stored.offset} + (stored.low_bit ? 1 : 0);
+  return Megahertz(FrequencyOf(plan, d, divider), decimals);
+}
+
 FrequencyRead Refuse(std::string reason) {
   FrequencyRead read;
   read.reason = std::move(reason);
@@ -71,11 +79,7 @@ int ExactDecimals(const FrequencyPlan& plan) {
 
 std::string FrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t plan_base, StoredFrequency stored,
                           int decimals) {
-  TextCell shown{std::string(kNoFrequencyText), std::nullopt};
-  if (stored.offset != channel::kNoFrequency) {
-    const int64_t divider = (int64_t{plan_base} << kBaseShift) + 2 * int64_t{stored.offset} + (stored.low_bit ? 1 : 0);
-    shown.text = Megahertz(FrequencyOf(plan, d, divider), decimals);
-  }
+  TextCell shown{ShownFrequency(plan, d, plan_base, stored, decimals), std::nullopt};
   const FrequencyRead back = ReadFrequencyCell(plan, d, plan_base, shown);
   bool fixed = false;
   if (back.reason.empty() && back.kind == FrequencyRead::kNone) fixed = !stored.low_bit;
@@ -94,13 +98,12 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
     FrequencyRead read;
     read.kind = FrequencyRead::kStored;
     read.stored = StoredFrequency::OfValue(static_cast<int>(*cell.raw));
-    const std::string shown = FrequencyCell(plan, d, plan_base, read.stored, kScreenDecimals);
-    const std::string_view shown_text = TrimBlanks(std::string_view(shown).substr(0, shown.find('[')));
+    const std::string shown_text = ShownFrequency(plan, d, plan_base, read.stored, kScreenDecimals);
     if (!text.empty() && !EqualIgnoringCase(text, shown_text)) {
       const std::optional<double> typed = ReadDecimal(text);
       const std::optional<double> bits = ReadDecimal(shown_text);
       if (!typed || !bits || std::fabs(*typed - *bits) * 1e6 > kShownTolerance) {
-        return Refuse("the text and the stored bits disagree: the bits show as \"" + std::string(shown_text) +
+        return Refuse("the text and the stored bits disagree: the bits show as \"" + shown_text +
                       "\"; give the text alone, or the bits with their text");
       }
     }

@@ -107,9 +107,11 @@ struct Faults {
   }
 };
 
-// The entries of a section by key, each key once.
-std::map<std::string, const TextEntry*> EntriesByKey(const TextSection& section, Faults& faults) {
-  std::map<std::string, const TextEntry*> entries;
+// The entries of a section by key, each key once; the keys are the document's.
+using EntryMap = std::map<std::string_view, const TextEntry*>;
+
+EntryMap EntriesByKey(const TextSection& section, Faults& faults) {
+  EntryMap entries;
   for (const TextEntry& entry : section.entries) {
     const auto [it, added] = entries.emplace(entry.key, &entry);
     if (!added)
@@ -224,11 +226,10 @@ class TextFormReader {
   }
 
   // The fields of one record from "key = value" entries; the rest stays as the record has it.
-  void ReadFields(Record record, const std::map<std::string, const TextEntry*>& entries, std::span<uint8_t> bytes,
-                  std::vector<std::string>& missing) {
+  void ReadFields(Record record, const EntryMap& entries, std::span<uint8_t> bytes, std::vector<std::string>& missing) {
     for (const int field : FieldsOf(record)) {
       const FieldDescription& d = FieldAt(field);
-      const auto it = entries.find(std::string(d.key));
+      const auto it = entries.find(d.key);
       if (it == entries.end()) {
         missing.emplace_back(d.key);
         continue;
@@ -242,8 +243,8 @@ class TextFormReader {
     }
   }
 
-  void UnknownKeys(const std::map<std::string, const TextEntry*>& entries, Record record,
-                   const std::vector<std::string_view>& others, std::string_view section) {
+  void UnknownKeys(const EntryMap& entries, Record record, const std::vector<std::string_view>& others,
+                   std::string_view section) {
     for (const auto& [key, entry] : entries) {
       if (IsFieldKey(record, key) || std::find(others.begin(), others.end(), key) != others.end()) continue;
       faults_.Add(entry->line, key, "no such value in [" + std::string(section) + "]");
@@ -259,7 +260,7 @@ class TextFormReader {
     ReadFields(Record::kHeader, entries, header_, missing);
     Note("[general]", missing);
     const auto entry = [&entries](std::string_view key) -> const TextEntry* {
-      const auto it = entries.find(std::string(key));
+      const auto it = entries.find(key);
       return it == entries.end() ? nullptr : it->second;
     };
     if (const TextEntry* band = entry(kFrequencyBandKey)) {
@@ -301,7 +302,7 @@ class TextFormReader {
         UnknownKeys(entries, Record::kGroup, {kOtherBitsKey}, name.substr(1, name.size() - 2));
         std::vector<std::string> missing;
         ReadFields(Record::kGroup, entries, group, missing);
-        const auto bits = entries.find(std::string(kOtherBitsKey));
+        const auto bits = entries.find(kOtherBitsKey);
         if (bits != entries.end()) {
           std::string reason;
           if (!ReadOtherBits(Record::kGroup, bits->second->value.text, group, reason)) {

@@ -129,6 +129,7 @@ class DocumentReader {
     }
     TextRow row;
     row.line = number;
+    row.cells.reserve(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
       TextCell cell;
       std::string reason;
