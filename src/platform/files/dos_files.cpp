@@ -277,7 +277,9 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file, Durability durabi
 
   std::string directory = ParentOf(target);
   std::string leaf = LeafOf(target);
-  std::random_device random;
+  // The kernel's random numbers: the default source asks the processor
+  // first, which a virtual machine answers slowly (tens of microseconds).
+  std::random_device random("getentropy");
   static constexpr int kNameAttempts = 100;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string temporary = JoinHostPath(directory, TemporaryName(leaf, random()));
