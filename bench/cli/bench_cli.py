@@ -8,8 +8,9 @@ the flush of its atomic save.
 
 The image is the 120-channel, 16-group one of the fuzz corpus; the files are
 in a temporary folder on the disk, as a user's are. Each of RUNS rounds runs
-cmp and every verb once, so that the machine's load changing while the bench
-runs weighs on cmp as on the verbs; the times are the medians of the rounds.
+every verb once, each right after a run of cmp, so that the machine's load
+changing while the bench runs (and the disk's work a write leaves behind)
+weighs on cmp as on the verbs; the times are the medians of all the runs.
 
 import writes a data file, which the program flushes to the disk before it
 renames it over the old one (and flushes the folder after). That flush is
@@ -68,8 +69,8 @@ def main():
         shutil.copy(IMAGE, os.path.join(work, "A.DAT"))
         shutil.copy(IMAGE, os.path.join(work, "B.DAT"))
         subprocess.run([pelkova, "export", "A.DAT", "-o", "A.TXT"], cwd=work, check=True)
+        floor = ["cmp", "A.DAT", "B.DAT"]
         commands = {
-            "cmp": ["cmp", "A.DAT", "B.DAT"],
             "show": [pelkova, "show", "A.DAT"],
             "export": [pelkova, "export", "A.DAT", "-o", "OUT.TXT"],
             "import": [pelkova, "import", "--quiet", "A.TXT", "-o", "OUT.DAT"],
@@ -77,9 +78,10 @@ def main():
         }
         if fast:
             commands["import_fast"] = [pelkova, "import", "--quiet", "A.TXT", "-o", os.path.join(fast, "OUT.DAT")]
-        times = {name: [] for name in commands}
+        times = {name: [] for name in ["cmp", *commands]}
         for _ in range(args.runs):
             for name, command in commands.items():
+                times["cmp"].append(timed(floor, work))
                 times[name].append(timed(command, work))
         median = {name: statistics.median(values) for name, values in times.items()}
         cmp = median["cmp"]

@@ -43,8 +43,7 @@ TEST(ImageDiffTest, OneLinePerDifferingValueByKey) {
 // list their values in other places: each is still found by its key.
 TEST(ImageDiffTest, ValuesOutOfPlaceAreFoundByKey) {
   const auto value = [](ValuePlace place, int number, std::string_view key, std::string cell) {
-    return ImageValue{
-        .place = place, .number = number, .field = kNoField, .key = key, .about = {}, .cell = std::move(cell)};
+    return ImageValue{.place = place, .number = number, .field = kNoField, .key = key, .cell = std::move(cell)};
   };
   const std::vector<ImageValue> before = {
       value(ValuePlace::kGeneral, 0, "a", "1"), value(ValuePlace::kGroup, 1, "x", "1"),

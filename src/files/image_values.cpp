@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "channels/channel_records.h"
 #include "channels/frequency_plan.h"
@@ -15,6 +16,15 @@
 
 namespace pelkova {
 namespace {
+
+// What each value of no field is, for the text form's comment beside it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kAbout{{
+    {kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz"},
+    {kTxPlanBaseKey, "plan base of the TX frequencies"},
+    {kRxPlanBaseKey, "plan base of the RX frequencies"},
+    {kOtherBitsKey, "bits no value covers: byte:bits"},
+    {kGroupListKey, "the groups as the image holds them: not rebuilt on import"},
+}};
 
 // The header values that have keys of their own, or follow from the records there are.
 constexpr std::array<BitField, 5> kNamedHeaderBits{header::kFrequencyBand, header::kTxPlanBase, header::kRxPlanBase,
@@ -62,7 +72,7 @@ void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, co
     } else {
       cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
     }
-    values.push_back({place, number, field, d.key, {}, std::move(cell)});
+    values.push_back({place, number, field, d.key, std::move(cell)});
   }
 }
 
@@ -73,7 +83,10 @@ ValueLabels::ValueLabels(const MessageStore& messages) {
 }
 
 std::string_view ValueLabels::Of(const ImageValue& value) const {
-  return value.field == kNoField ? value.about : fields_.at(static_cast<size_t>(value.field));
+  if (value.field != kNoField) return fields_.at(static_cast<size_t>(value.field));
+  const auto about =
+      std::find_if(kAbout.begin(), kAbout.end(), [&value](const auto& a) { return a.first == value.key; });
+  return about == kAbout.end() ? std::string_view() : about->second;
 }
 
 const std::vector<int>& FieldsOf(Record record) {
@@ -205,31 +218,23 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
                  static_cast<size_t>(channels) * channel_fields.size());
 
   AddFields(values, ValuePlace::kGeneral, 0, header_fields, {header, {}, {}}, list);
-  const auto general = [&](std::string_view key, std::string_view about, std::string cell) {
-    values.push_back({ValuePlace::kGeneral, 0, kNoField, key, about, std::move(cell)});
+  const auto general = [&](std::string_view key, std::string cell) {
+    values.push_back({ValuePlace::kGeneral, 0, kNoField, key, std::move(cell)});
   };
-  general(kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz",
-          std::to_string(header::kFrequencyBand.Read(header)));
-  general(kTxPlanBaseKey, "plan base of the TX frequencies", HexByte(header::kTxPlanBase.Read(header)));
-  general(kRxPlanBaseKey, "plan base of the RX frequencies", HexByte(header::kRxPlanBase.Read(header)));
-  general(kOtherBitsKey, "bits no value covers: byte:bits", OtherBitsText(Record::kHeader, header));
-  if (!GroupListIsRebuilt(image)) {
-    general(kGroupListKey, "the groups as the image holds them: not rebuilt on import", std::string(kGroupListKept));
-  }
+  general(kFrequencyBandKey, std::to_string(header::kFrequencyBand.Read(header)));
+  general(kTxPlanBaseKey, HexByte(header::kTxPlanBase.Read(header)));
+  general(kRxPlanBaseKey, HexByte(header::kRxPlanBase.Read(header)));
+  general(kOtherBitsKey, OtherBitsText(Record::kHeader, header));
+  if (!GroupListIsRebuilt(image)) general(kGroupListKey, std::string(kGroupListKept));
 
   for (int field = 0; field < kTemplateFields; ++field) {
-    values.push_back({ValuePlace::kTemplate,
-                      0,
-                      field,
-                      FieldAt(field).key,
-                      {},
+    values.push_back({ValuePlace::kTemplate, 0, field, FieldAt(field).key,
                       std::string(FieldBit(mask, field) ? kEditable : kLocked)});
   }
   for (int g = 0; g < groups; ++g) {
     const std::span<const uint8_t> group = image.Group(g);
     AddFields(values, ValuePlace::kGroup, g + 1, group_fields, {header, group, {}}, list);
-    values.push_back({ValuePlace::kGroup, g + 1, kNoField, kOtherBitsKey, "bits no value covers: byte:bits",
-                      OtherBitsText(Record::kGroup, group)});
+    values.push_back({ValuePlace::kGroup, g + 1, kNoField, kOtherBitsKey, OtherBitsText(Record::kGroup, group)});
   }
   for (int c = 0; c < channels; ++c) {
     AddFields(values, ValuePlace::kChannel, c + 1, channel_fields, {header, {}, image.Channel(c)}, list);

@@ -20,16 +20,14 @@
 
 namespace pelkova {
 
-enum class ValuePlace { kGeneral, kTemplate, kGroup, kChannel };
+enum class ValuePlace : uint8_t { kGeneral, kTemplate, kGroup, kChannel };
 
-// The keys and what a value of no field is are texts that outlive every list.
 struct ImageValue {
   ValuePlace place = ValuePlace::kGeneral;
-  int number = 0;          // the group or channel, from 1; 0 elsewhere
-  int field = kNoField;    // the field of the table the value is of, if any
-  std::string_view key;    // the field's, or one of those below
-  std::string_view about;  // for a value of no field: what it is
-  std::string cell;        // the text with the stored bits where they are needed
+  int number = 0;        // the group or channel, from 1; 0 elsewhere
+  int field = kNoField;  // the field of the table the value is of, if any
+  std::string_view key;  // the field's, or one of those below: they outlive every list
+  std::string cell;      // the text with the stored bits where they are needed
 };
 
 // What the text form writes beside a value: the screen's label of its field,
