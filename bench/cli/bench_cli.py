@@ -9,18 +9,20 @@ the flush of its atomic save.
 The image is the 120-channel, 16-group one of the fuzz corpus; the files are
 in a temporary folder on the disk, as a user's are. Each of RUNS rounds runs
 every verb once, each right after a run of cmp, so that the machine's load
-changing while the bench runs (and the disk's work a write leaves behind)
-weighs on cmp as on the verbs; the times are the medians of all the runs.
+changing while the bench runs weighs on cmp as on the verbs; the times are
+the medians of all the runs.
 
 import writes a data file, which the program flushes to the disk before it
 renames it over the old one (and flushes the folder after). That flush is
-the disk's time, not the program's: each round imports once to the disk and
-once to a folder on tmpfs (DIR, else /dev/shm), where a flush returns at
-once. The tmpfs import is the one held to the goal; the difference between
-the two is reported as the flush. The tmpfs import also leaves out what the
-disk takes to create and rename a file without a flush, which export to the
-disk still pays (a few tenths of a millisecond here). Without a tmpfs folder
-only the import to the disk is reported.
+the disk's time, not the program's. So the rounds import to a folder on
+tmpfs (DIR, else /dev/shm), where a flush returns at once; the data file it
+reads is on the disk as the other verbs' are. The flush is then measured
+apart, after those rounds (its journal commits would otherwise slow the
+next verb's file operations): RUNS more rounds import once to the disk and
+once to tmpfs, and the difference of the medians is the flush. An import to
+tmpfs also leaves out what the disk takes to create and rename a file
+without a flush, which export to the disk pays (0.1-0.3 ms here). Without a
+tmpfs folder the rounds import to the disk, flush and all.
 """
 import argparse
 import os
@@ -32,7 +34,6 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMAGE = os.path.join(TOP, "fuzz", "corpus", "data_file", "full.dat")
-GOAL = 2.0
 
 
 def timed(command, cwd):
@@ -42,16 +43,24 @@ def timed(command, cwd):
 
 
 def is_tmpfs(folder):
-    """Whether folder is the mount point of a tmpfs, or lies below one."""
+    """Whether folder lies on a tmpfs: the file system of its nearest mount point."""
     folder = os.path.realpath(folder)
     best, kind = "", ""
     with open("/proc/self/mounts") as mounts:
         for line in mounts:
-            fields = line.split()
-            point = fields[1]
+            point, fs_type = line.split()[1:3]
             if (folder == point or folder.startswith(point.rstrip("/") + "/")) and len(point) > len(best):
-                best, kind = point, fields[2]
+                best, kind = point, fs_type
     return kind == "tmpfs"
+
+
+def rounds(count, commands, cwd):
+    """The times of each command (a list of name and command), the list run count times."""
+    times = {name: [] for name, _ in commands}
+    for _ in range(count):
+        for name, command in commands:
+            times[name].append(timed(command, cwd))
+    return times
 
 
 def main():
@@ -62,44 +71,34 @@ def main():
     args = parser.parse_args()
     pelkova = os.path.abspath(os.path.join(args.bin_dir, "pelkova"))
     work = tempfile.mkdtemp(prefix="bench_cli_")
-    fast = None
-    if os.path.isdir(args.tmpfs) and is_tmpfs(args.tmpfs):
-        fast = tempfile.mkdtemp(prefix="bench_cli_", dir=args.tmpfs)
+    fast = tempfile.mkdtemp(prefix="bench_cli_", dir=args.tmpfs) if is_tmpfs(args.tmpfs) else None
     try:
         shutil.copy(IMAGE, os.path.join(work, "A.DAT"))
         shutil.copy(IMAGE, os.path.join(work, "B.DAT"))
         subprocess.run([pelkova, "export", "A.DAT", "-o", "A.TXT"], cwd=work, check=True)
-        floor = ["cmp", "A.DAT", "B.DAT"]
-        commands = {
+        cmp = ["cmp", "A.DAT", "B.DAT"]
+        import_to = lambda folder: [pelkova, "import", "--quiet", "A.TXT", "-o", os.path.join(folder, "OUT.DAT")]
+        verbs = {
             "show": [pelkova, "show", "A.DAT"],
             "export": [pelkova, "export", "A.DAT", "-o", "OUT.TXT"],
-            "import": [pelkova, "import", "--quiet", "A.TXT", "-o", "OUT.DAT"],
+            "import": import_to(fast or work),
             "diff": [pelkova, "diff", "A.DAT", "B.DAT"],
         }
-        if fast:
-            commands["import_fast"] = [pelkova, "import", "--quiet", "A.TXT", "-o", os.path.join(fast, "OUT.DAT")]
-        times = {name: [] for name in ["cmp", *commands]}
-        for _ in range(args.runs):
-            for name, command in commands.items():
-                times["cmp"].append(timed(floor, work))
-                times[name].append(timed(command, work))
+        times = rounds(args.runs, [pair for name, command in verbs.items() for pair in (("cmp", cmp), (name, command))],
+                       work)
         median = {name: statistics.median(values) for name, values in times.items()}
-        cmp = median["cmp"]
-
-        def line(name, seconds, note="", goal=True):
-            ratio = f"{seconds / cmp:5.2f} x cmp" + ("  (goal 2)" if goal else "")
-            print(f"{name:8} {seconds * 1000:7.2f} ms  {ratio}{note}")
-
-        print(f"{'cmp':8} {cmp * 1000:7.2f} ms  (load average {os.getloadavg()[0]:.1f}, {args.runs} rounds)")
-        line("show", median["show"])
-        line("export", median["export"])
+        floor = median["cmp"]
+        print(f"{'cmp':8} {floor * 1000:7.2f} ms  (load average {os.getloadavg()[0]:.1f}, {args.runs} rounds)")
+        for name in verbs:
+            note = ""
+            if name == "import":
+                note = "  to tmpfs, without the flush" if fast else "  to the disk, with the flush (no tmpfs folder)"
+            print(f"{name:8} {median[name] * 1000:7.2f} ms  {median[name] / floor:5.2f} x cmp  (goal 2){note}")
         if fast:
-            line("import", median["import_fast"], "  to tmpfs, without the flush")
-            line("", median["import"], "  to the disk, with the flush: "
-                 f"{(median['import'] - median['import_fast']) * 1000:.2f} ms", goal=False)
-        else:
-            line("import", median["import"], "  to the disk, with the flush (no tmpfs folder)", goal=False)
-        line("diff", median["diff"])
+            flush = rounds(args.runs, [("disk", import_to(work)), ("tmpfs", import_to(fast))], work)
+            flush = {name: statistics.median(values) for name, values in flush.items()}
+            print(f"{'':8} {flush['disk'] * 1000:7.2f} ms  import to the disk, "
+                  f"of which the flush {(flush['disk'] - flush['tmpfs']) * 1000:.2f} ms")
     finally:
         shutil.rmtree(work)
         if fast:
