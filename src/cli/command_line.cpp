@@ -87,7 +87,7 @@ const char* const kDiffSideText = "a data file, a text form, or radio to read th
 // The options of every verb that talks to the radio.
 void AddLinkOptions(CLI::App* command, LinkOptions& link) {
   command
-      ->add_option("--port", link.port,
+      ->add_option(std::string(kPortOption), link.port,
                    "COM1-COM4 (PELKOVA_COM1..4), a device path, a /dev/serial/by-id name or a name such as "
                    "ttyUSB0 (default: COM1)")
       ->type_name("PORT");
