@@ -27,7 +27,7 @@ std::string_view WithoutUnit(const FieldDescription& d, std::string_view text) {
 // would part the line is no part of it (the stored bits say what it is).
 std::string ShownText(const FieldDescription& d, int value, const FieldContext& context) {
   std::string text = Cp437TextToUtf8(TrimBlanks(FormatFieldValue(d, value, context)));
-  if (!text.empty() && !Unit(d).empty()) text += " " + std::string(Unit(d));
+  if (!text.empty() && !Unit(d).empty()) text.append(" ").append(Unit(d));
   std::replace_if(text.begin(), text.end(), IsTextFormMark, '_');
   return text;
 }
