@@ -24,9 +24,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are those of the libraries linked (ncursesw and the C++
-# run time), as dpkg-shlibdeps finds them.
+# The dependencies are those of the shared libraries linked (the C library,
+# and the C++ run time where PELKOVA_STATIC_RUNTIME is off), as
+# dpkg-shlibdeps finds them, and ncursesw, which the program loads itself:
+# its package is named after its soname (libncursesw.so.6: libncursesw6).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(REPLACE ".so." "" curses_package ${PELKOVA_CURSES_SONAME})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS ${curses_package})
 
 # What Debian asks beyond the installed files; CPack hands the script only
 # the variables named CPACK_*.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "params/nearest.h"
@@ -14,6 +13,7 @@ namespace {
 constexpr int kTextWidth = 8;
 constexpr double kHzPerUnit = 100;  // the last decimal of MHz
 constexpr long long kUnitsPerMhz = 10000;
+constexpr size_t kFractionDigits = 4;
 
 }  // namespace
 
@@ -21,9 +21,10 @@ std::string FrequencyText(double hz) {
   const long long units = Nearest(hz / kHzPerUnit);
   const long long whole = std::llabs(units) / kUnitsPerMhz;
   const long long decimals = std::llabs(units) % kUnitsPerMhz;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%04lld", units < 0 ? "-" : "", whole, decimals);
-  std::string result(text);
+  // As "%lld.%04lld": every frequency of an export passes here, where printf took long.
+  const std::string fraction = std::to_string(decimals);
+  std::string result = (units < 0 ? "-" : "") + std::to_string(whole) + '.';
+  result.append(kFractionDigits - fraction.size(), '0').append(fraction);
   if (result.size() < kTextWidth) result.insert(0, kTextWidth - result.size(), ' ');
   return result;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "messages/message_store.h"
+#include "params/field_table.h"
 #include "params/image_layout.h"
 #include "params/radio_image.h"
 
@@ -32,8 +33,6 @@ enum class CheckCode : uint8_t {
   kOutsideBand,      // a frequency outside the band of the plan; value the frequency in Hz
   kNotSaved,         // the image is in no data file
 };
-
-inline constexpr int kNoField = -1;
 
 struct Finding {
   Severity severity = Severity::kWarning;

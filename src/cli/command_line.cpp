@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -86,7 +87,7 @@ const char* const kDiffSideText = "a data file, a text form, or radio to read th
 // The options of every verb that talks to the radio.
 void AddLinkOptions(CLI::App* command, LinkOptions& link) {
   command
-      ->add_option("--port", link.port,
+      ->add_option(std::string(kPortOption), link.port,
                    "COM1-COM4 (PELKOVA_COM1..4), a device path, a /dev/serial/by-id name or a name such as "
                    "ttyUSB0 (default: COM1)")
       ->type_name("PORT");
@@ -100,26 +101,26 @@ struct Bound {
   std::shared_ptr<bool> quiet = std::make_shared<bool>(false);
 };
 
-Verb ShowVerb(CLI::App& app, const VerbHost& host) {
+Verb ShowVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ShowOptions> b;
-  CLI::App* command = AddVerb(app, "show", "The text form of an image on standard output", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "The text form of an image on standard output", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   return {command, [&host, b] { return RunShow(host, *b.options); }};
 }
 
-Verb ExportVerb(CLI::App& app, const VerbHost& host) {
+Verb ExportVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ExportOptions> b;
-  CLI::App* command = AddVerb(app, "export", "The text form of an image, or its channel list as CSV", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "The text form of an image, or its channel list as CSV", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_option("-o,--output", b.options->output, "write to OUT (default: standard output)")->type_name("OUT");
   command->add_flag("--csv", b.options->csv, "the channel list as CSV, for a spreadsheet");
   return {command, [&host, b] { return RunExport(host, *b.options); }};
 }
 
-Verb ImportVerb(CLI::App& app, const VerbHost& host) {
+Verb ImportVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ImportOptions> b;
   CLI::App* command =
-      AddVerb(app, "import", "A text form, or a CSV channel list into a base image, to a data file", *b.quiet);
+      AddVerb(app, name, "A text form, or a CSV channel list into a base image, to a data file", *b.quiet);
   AddFile(command, "SRC", b.options->source, "a text form or a CSV channel list");
   AddFile(command, "-o,--output", b.options->output, "the data file to write")->type_name("FILE");
   command->add_option("--base", b.options->base, "what SRC leaves out comes from BASE (default: a fresh image)")
@@ -130,10 +131,10 @@ Verb ImportVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
-Verb DiffVerb(CLI::App& app, const VerbHost& host) {
+Verb DiffVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<DiffOptions> b;
   CLI::App* command =
-      AddVerb(app, "diff", "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
+      AddVerb(app, name, "Each value that differs, by key, old \u2192 new; exit status 1 when any does", *b.quiet);
   AddFile(command, "A", b.options->first, kDiffSideText);
   AddFile(command, "B", b.options->second, kDiffSideText);
   command->add_flag("--json", b.options->json, "the differences as a JSON array");
@@ -144,9 +145,9 @@ Verb DiffVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
-Verb ReadVerb(CLI::App& app, const VerbHost& host) {
+Verb ReadVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ReadOptions> b;
-  CLI::App* command = AddVerb(app, "read", "Reads the radio into a data file; its backup is kept", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "Reads the radio into a data file; its backup is kept", *b.quiet);
   command->add_option("-o,--output", b.options->output, "the data file to write (default: radio-YYYYMMDD-HHMMSS.DAT)")
       ->type_name("FILE");
   AddLinkOptions(command, b.options->link);
@@ -156,9 +157,9 @@ Verb ReadVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
-Verb ProgramVerb(CLI::App& app, const VerbHost& host) {
+Verb ProgramVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ProgramOptions> b;
-  CLI::App* command = AddVerb(app, "program",
+  CLI::App* command = AddVerb(app, name,
                               "Asks, backs up what the radio holds, programs the blocks that differ and reads them "
                               "back",
                               *b.quiet);
@@ -177,10 +178,10 @@ Verb ProgramVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
-Verb VerifyVerb(CLI::App& app, const VerbHost& host) {
+Verb VerifyVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<VerifyOptions> b;
   CLI::App* command = AddVerb(
-      app, "verify", "Reads the radio and compares it with FILE by key; exit status 1 when a value differs", *b.quiet);
+      app, name, "Reads the radio and compares it with FILE by key; exit status 1 when a value differs", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("--json", b.options->json, "the differences as a JSON array");
   AddLinkOptions(command, b.options->link);
@@ -190,9 +191,9 @@ Verb VerifyVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
-Verb PortsVerb(CLI::App& app, const VerbHost& host) {
+Verb PortsVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<PortsOptions> b;
-  CLI::App* command = AddVerb(app, "ports",
+  CLI::App* command = AddVerb(app, name,
                               "The serial ports, their by-id names, USB adapters and drivers, and whether you may "
                               "open them (no port is opened)",
                               *b.quiet);
@@ -200,19 +201,18 @@ Verb PortsVerb(CLI::App& app, const VerbHost& host) {
   return {command, [&host, b] { return RunPorts(host, *b.options); }};
 }
 
-Verb CheckVerb(CLI::App& app, const VerbHost& host) {
+Verb CheckVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<CheckOptions> b;
-  CLI::App* command =
-      AddVerb(app, "check", "The checks of an image before programming: errors, then warnings", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "The checks of an image before programming: errors, then warnings", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_flag("--strict", b.options->strict, "warnings give exit status 1 too");
   command->add_flag("--json", b.options->json, "the findings as JSON");
   return {command, [&host, b] { return RunCheck(host, *b.options); }};
 }
 
-Verb ReportVerb(CLI::App& app, const VerbHost& host) {
+Verb ReportVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<ReportOptions> b;
-  CLI::App* command = AddVerb(app, "report", "The channel report of an image, as F8 prints it", *b.quiet);
+  CLI::App* command = AddVerb(app, name, "The channel report of an image, as F8 prints it", *b.quiet);
   AddFile(command, "FILE", b.options->file, kSideText);
   command->add_option("-o,--output", b.options->output, "write the report to OUT (default: standard output)")
       ->type_name("OUT");
@@ -220,9 +220,9 @@ Verb ReportVerb(CLI::App& app, const VerbHost& host) {
   return {command, [&host, b] { return RunReport(host, *b.options); }};
 }
 
-Verb FleetVerb(CLI::App& app, const VerbHost& host) {
+Verb FleetVerb(CLI::App& app, const char* name, const VerbHost& host) {
   Bound<FleetOptions> b;
-  CLI::App* command = AddVerb(app, "fleet",
+  CLI::App* command = AddVerb(app, name,
                               "Programs a fleet: the template with each unit's own values, on the radios "
                               "plugged into the ports one after another",
                               *b.quiet);
@@ -251,6 +251,23 @@ Verb FleetVerb(CLI::App& app, const VerbHost& host) {
           }};
 }
 
+// The verbs in the order of the help, each with what sets it up.
+struct VerbEntry {
+  const char* name;
+  Verb (*add)(CLI::App& app, const char* name, const VerbHost& host);
+};
+constexpr std::array<VerbEntry, 11> kVerbs{{{"read", ReadVerb},
+                                            {"program", ProgramVerb},
+                                            {"verify", VerifyVerb},
+                                            {"show", ShowVerb},
+                                            {"export", ExportVerb},
+                                            {"import", ImportVerb},
+                                            {"diff", DiffVerb},
+                                            {"check", CheckVerb},
+                                            {"report", ReportVerb},
+                                            {"ports", PortsVerb},
+                                            {"fleet", FleetVerb}}};
+
 }  // namespace
 
 bool StartsFullScreen(const std::vector<std::string>& arguments) {
@@ -262,18 +279,20 @@ int RunCommandLine(const std::vector<std::string>& arguments, const VerbHost& ho
   app.set_version_flag("--version", "pelkova " + std::string(kVersion));
   app.footer(std::string("\n") + kExitStatusText + "\n" + kSettingsText);
   app.require_subcommand(1);
-  const std::vector<Verb> verbs = {ReadVerb(app, host),  ProgramVerb(app, host), VerifyVerb(app, host),
-                                   ShowVerb(app, host),  ExportVerb(app, host),  ImportVerb(app, host),
-                                   DiffVerb(app, host),  CheckVerb(app, host),   ReportVerb(app, host),
-                                   PortsVerb(app, host), FleetVerb(app, host)};
 
   // A first word that names no verb would get CLI11's "a subcommand is required".
   const std::string& first = arguments.front();
-  if (!first.starts_with('-') && std::none_of(verbs.begin(), verbs.end(), [&first](const Verb& verb) {
-        return verb.command->get_name() == first;
-      })) {
+  const auto named =
+      std::find_if(kVerbs.begin(), kVerbs.end(), [&first](const VerbEntry& verb) { return verb.name == first; });
+  if (!first.starts_with('-') && named == kVerbs.end()) {
     host.err << "pelkova: " << first << " is no verb (pelkova --help lists them)\n";
     return exit_status::kUsage;
+  }
+  // Setting up the options of every verb took longer than a verb's work:
+  // a verb named first is set up alone, all of them for the help.
+  std::vector<Verb> verbs;
+  for (const VerbEntry& verb : kVerbs) {
+    if (named == kVerbs.end() || &verb == &*named) verbs.push_back(verb.add(app, verb.name, host));
   }
   // CLI11 takes the arguments last one first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

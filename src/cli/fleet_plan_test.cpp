@@ -58,7 +58,8 @@ TEST_F(FleetPlanTest, EachUnitIsTheTemplateWithItsOwnValues) {
     ASSERT_EQ(built.size(), base.size());
     std::string differing;
     for (size_t i = 0; i < built.size(); ++i) {
-      if (built[i].cell != base[i].cell) differing += std::to_string(built[i].number) + "." + built[i].key + " ";
+      if (built[i].cell != base[i].cell)
+        differing += std::to_string(built[i].number) + "." + std::string(built[i].key) + " ";
     }
     EXPECT_EQ(differing, unit.name == "Taxi 1" ? "0.radio_id_number 2.selcall_own_address "
                                                : "0.radio_id_number 2.selcall_own_address 3.rx_frequency ");

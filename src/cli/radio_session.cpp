@@ -79,6 +79,7 @@ PortChoice ChoosePort(std::string_view option, const std::function<const char*(c
     choice.port = *port;
   } else {
     choice.paths[0] = std::string(option);
+    choice.by_option = true;
   }
   return choice;
 }
@@ -140,8 +141,10 @@ void RadioSession::Finish(RadioTransfer& transfer) {
   std::string reason = Sentence(messages_.MessageText(kLinkFailedMessage)) + "\n" +
                        StreamLines(LinkFailureText(failure, messages_, kColumns));
   if (failure.cause != FailureCause::kPortNotOpened) throw VerbFailure(exit_status::kLink, reason);
-  for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), messages_, failure.port,
-                                                static_cast<int>(kColumns))) {
+  // The advice names another port as this one was named: by its setting, or by --port.
+  const PortNaming naming{.port = failure.port, .option = choice_.by_option ? kPortOption : std::string_view()};
+  for (const std::string& row :
+       OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), messages_, naming, static_cast<int>(kColumns))) {
     reason += "\n" + row;
   }
   throw VerbFailure(exit_status::kPort, reason);

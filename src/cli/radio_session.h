@@ -17,6 +17,9 @@
 
 namespace pelkova {
 
+// The option that names the port.
+inline constexpr std::string_view kPortOption = "--port";
+
 // What every verb that talks to the radio takes.
 struct LinkOptions {
   std::string port;    // COM1..COM4, a path, a by-id name or a short name; empty: COM1
@@ -29,6 +32,7 @@ struct LinkOptions {
 struct PortChoice {
   SerialDevicePaths paths;
   int port = 1;
+  bool by_option = false;  // the option named the device of COM1 itself
 };
 PortChoice ChoosePort(std::string_view option, const std::function<const char*(const char*)>& getenv);
 

@@ -32,9 +32,10 @@ std::vector<uint8_t> ReadInputFile(const VerbHost& host, std::string_view path) 
   return bytes;
 }
 
-void WriteOutputFile(const VerbHost& host, std::string_view path, std::span<const uint8_t> bytes) {
+void WriteOutputFile(const VerbHost& host, std::string_view path, std::span<const uint8_t> bytes,
+                     Durability durability) {
   DosFile file;
-  int result = host.files.Create(path, file);
+  int result = host.files.Create(path, file, durability);
   if (result == kDosOk) result = file.Write(bytes);
   // Only a successful close puts the new file in place of the old one.
   if (result == kDosOk) result = file.Close();
@@ -48,7 +49,8 @@ void WriteOutput(const VerbHost& host, std::string_view path, std::string_view t
     if (!host.out) throw VerbFailure(exit_status::kFile, "standard output: cannot be written");
     return;
   }
-  WriteOutputFile(host, path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  // An export or a report is made again from its data file at will.
+  WriteOutputFile(host, path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, Durability::kReplaced);
 }
 
 void LoadVerbMessages(const VerbHost& host, MessageStore& messages) {
@@ -101,7 +103,7 @@ void TellNotes(const VerbHost& host, std::string_view path, const std::vector<st
 
 void SaveDataFile(const VerbHost& host, std::string_view path, ImageFile& file) {
   file.image.ComputeChecksum(true);
-  WriteOutputFile(host, path, EncodeDataFile(file.image, file.mask));
+  WriteOutputFile(host, path, EncodeDataFile(file.image, file.mask), Durability::kFlushed);
 }
 
 }  // namespace pelkova

@@ -1,8 +1,8 @@
 #pragma once
 // The files a verb reads and writes, through the same file layer as the
-// full-screen program: a file written replaces the old one only once all
-// of it is on the disk. A file that cannot be read or written ends the
-// verb with the exit status for files.
+// full-screen program: a file written replaces the old one only once all of
+// it is written, a data file only once all of it is on the disk. A file that
+// cannot be read or written ends the verb with the exit status for files.
 
 #include <cstdint>
 #include <span>
@@ -19,8 +19,10 @@
 namespace pelkova {
 
 std::vector<uint8_t> ReadInputFile(const VerbHost& host, std::string_view path);
-void WriteOutputFile(const VerbHost& host, std::string_view path, std::span<const uint8_t> bytes);
-// To the file at path, or to standard output when path is empty.
+void WriteOutputFile(const VerbHost& host, std::string_view path, std::span<const uint8_t> bytes,
+                     Durability durability);
+// To the file at path, or to standard output when path is empty: a text
+// made from a data file (an export, a report), so it is not flushed.
 void WriteOutput(const VerbHost& host, std::string_view path, std::string_view text);
 
 // The message file, found as the full-screen program finds it: the choice

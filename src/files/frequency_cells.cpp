@@ -36,6 +36,21 @@ std::string BandText(int band) {
   return text;
 }
 
+// Written once: an export asks of every frequency whether its text reads
+// back, and each one out of band is refused with this.
+const std::string& EveryBandText() {
+  static const std::string text = BandText(0) + ", " + BandText(1) + " or " + BandText(2);
+  return text;
+}
+
+// The text the stored bits show as: MHz, or N/A for none.
+std::string ShownFrequency(const FrequencyPlan& plan, Direction d, uint8_t plan_base, StoredFrequency stored,
+                           int decimals) {
+  if (stored.offset == channel::kNoFrequency) return std::string(kNoFrequencyText);
+  const int64_t divider = (int64_t{plan_base} << kBaseShift) + 2 * int64_t{stored.offset} + (stored.low_bit ? 1 : 0);
+  return Megahertz(FrequencyOf(plan, d, divider), decimals);
+}
+
 FrequencyRead Refuse(std::string reason) {
   FrequencyRead read;
   read.reason = std::move(reason);
@@ -64,19 +79,16 @@ int ExactDecimals(const FrequencyPlan& plan) {
 
 std::string FrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t plan_base, StoredFrequency stored,
                           int decimals) {
-  std::string text(kNoFrequencyText);
-  if (stored.offset != channel::kNoFrequency) {
-    const int64_t divider = (int64_t{plan_base} << kBaseShift) + 2 * int64_t{stored.offset} + (stored.low_bit ? 1 : 0);
-    text = Megahertz(FrequencyOf(plan, d, divider), decimals);
-  }
-  const FrequencyRead back = ReadFrequencyCell(plan, d, plan_base, {text, std::nullopt});
+  TextCell shown{ShownFrequency(plan, d, plan_base, stored, decimals), std::nullopt};
+  const FrequencyRead back = ReadFrequencyCell(plan, d, plan_base, shown);
   bool fixed = false;
   if (back.reason.empty() && back.kind == FrequencyRead::kNone) fixed = !stored.low_bit;
   if (back.reason.empty() && back.kind == FrequencyRead::kDivider) {
     const std::optional<StoredFrequency> again = OffsetFrom(plan_base, back.divider);
     fixed = again && again->Value() == stored.Value();
   }
-  return WriteTextCell(text, fixed ? std::nullopt : std::optional<uint32_t>(stored.Value()), kRawDigits);
+  return WriteTextCell(std::move(shown.text), fixed ? std::nullopt : std::optional<uint32_t>(stored.Value()),
+                       kRawDigits);
 }
 
 FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t plan_base, const TextCell& cell) {
@@ -86,13 +98,12 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
     FrequencyRead read;
     read.kind = FrequencyRead::kStored;
     read.stored = StoredFrequency::OfValue(static_cast<int>(*cell.raw));
-    const std::string shown = FrequencyCell(plan, d, plan_base, read.stored, kScreenDecimals);
-    const std::string_view shown_text = TrimBlanks(std::string_view(shown).substr(0, shown.find('[')));
+    const std::string shown_text = ShownFrequency(plan, d, plan_base, read.stored, kScreenDecimals);
     if (!text.empty() && !EqualIgnoringCase(text, shown_text)) {
       const std::optional<double> typed = ReadDecimal(text);
       const std::optional<double> bits = ReadDecimal(shown_text);
       if (!typed || !bits || std::fabs(*typed - *bits) * 1e6 > kShownTolerance) {
-        return Refuse("the text and the stored bits disagree: the bits show as \"" + std::string(shown_text) +
+        return Refuse("the text and the stored bits disagree: the bits show as \"" + shown_text +
                       "\"; give the text alone, or the bits with their text");
       }
     }
@@ -105,8 +116,7 @@ FrequencyRead ReadFrequencyCell(const FrequencyPlan& plan, Direction d, uint8_t 
   }
   const FrequencyEntry entry = ReadFrequencyEntry(text);
   if (entry.kind != FrequencyEntry::kInBand) {
-    return Refuse("\"" + std::string(text) + "\" is not N/A or a frequency in MHz of " + BandText(0) + ", " +
-                  BandText(1) + " or " + BandText(2));
+    return Refuse("\"" + std::string(text) + "\" is not N/A or a frequency in MHz of " + EveryBandText());
   }
   if (entry.band != plan.FrequencyBand()) {
     return Refuse(std::string(text) + " MHz lies in " + BandText(entry.band) + ", the image's frequency_band is " +

@@ -39,5 +39,23 @@ TEST(ImageDiffTest, OneLinePerDifferingValueByKey) {
       CompareImageValues(ListImageValues(before, mask, messages), ListImageValues(before, mask, messages)).empty());
 }
 
+// Images of other layouts (a group more, the channels after it moved)
+// list their values in other places: each is still found by its key.
+TEST(ImageDiffTest, ValuesOutOfPlaceAreFoundByKey) {
+  const auto value = [](ValuePlace place, int number, std::string_view key, std::string cell) {
+    return ImageValue{.place = place, .number = number, .field = kNoField, .key = key, .cell = std::move(cell)};
+  };
+  const std::vector<ImageValue> before = {
+      value(ValuePlace::kGeneral, 0, "a", "1"), value(ValuePlace::kGroup, 1, "x", "1"),
+      value(ValuePlace::kGroup, 2, "x", "2"), value(ValuePlace::kChannel, 1, "f", "1")};
+  const std::vector<ImageValue> after = {
+      value(ValuePlace::kGeneral, 0, "a", "1"), value(ValuePlace::kChannel, 1, "f", "9"),
+      value(ValuePlace::kChannel, 2, "f", "3"), value(ValuePlace::kGroup, 1, "x", "1")};
+  std::vector<std::string> lines;
+  for (const ValueChange& change : CompareImageValues(before, after)) lines.push_back(ChangeLine(change));
+  EXPECT_EQ(lines, (std::vector<std::string>{"group 2 x: 2 \u2192 (none)", "channel 1 f: 1 \u2192 9",
+                                             "channel 2 f: (none) \u2192 3"}));
+}
+
 }  // namespace
 }  // namespace pelkova

@@ -1,8 +1,10 @@
 #include "files/image_values.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "channels/channel_records.h"
 #include "channels/frequency_plan.h"
@@ -15,6 +17,15 @@
 namespace pelkova {
 namespace {
 
+// What each value of no field is, for the text form's comment beside it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kAbout{{
+    {kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz"},
+    {kTxPlanBaseKey, "plan base of the TX frequencies"},
+    {kRxPlanBaseKey, "plan base of the RX frequencies"},
+    {kOtherBitsKey, "bits no value covers: byte:bits"},
+    {kGroupListKey, "the groups as the image holds them: not rebuilt on import"},
+}};
+
 // The header values that have keys of their own, or follow from the records there are.
 constexpr std::array<BitField, 5> kNamedHeaderBits{header::kFrequencyBand, header::kTxPlanBase, header::kRxPlanBase,
                                                    header::kChannelCount, header::kGroupCount};
@@ -24,52 +35,7 @@ bool IsChoice(FieldKind kind) {
          kind == FieldKind::kChoicePair;
 }
 
-std::string Label(int field, const MessageStore& messages) { return Cp437TextToUtf8(FieldLabel(field, messages)); }
-
-struct ListContext {
-  const FrequencyPlan& plan;
-  const MessageStore& messages;
-  int channels;
-  int groups;
-  int decimals;
-};
-
-void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, Record record,
-               const FieldRecords& records, const ListContext& list) {
-  for (const int field : FieldsOf(record)) {
-    const FieldDescription& d = FieldAt(field);
-    const int value = ReadFieldValue(d, records);
-    std::string cell;
-    if (d.kind == FieldKind::kFrequency) {
-      const Direction direction = d.transmit ? Direction::kTransmit : Direction::kReceive;
-      const uint8_t base = static_cast<uint8_t>(d.also[0].Read(records.header));
-      cell = FrequencyCell(list.plan, direction, base, StoredFrequency::OfValue(value), list.decimals);
-    } else {
-      cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
-    }
-    values.push_back({place, number, std::string(d.key), Label(field, list.messages), cell});
-  }
-}
-
-}  // namespace
-
-std::vector<int> FieldsOf(Record record) {
-  std::vector<int> fields;
-  for (int field = 0; field < kFieldCount; ++field) {
-    if (FieldAt(field).value.record == record) fields.push_back(field);
-  }
-  return fields;
-}
-
-FieldContext ContextOf(const FieldDescription& d, const MessageStore& messages, int channels, int groups) {
-  FieldContext context;
-  if (IsChoice(d.kind)) context.items = messages.MessageText(d.message);
-  context.channel_count = channels;
-  context.group_count = groups;
-  return context;
-}
-
-std::vector<uint8_t> OtherBitsMask(Record record) {
+std::vector<uint8_t> UncoveredBits(Record record) {
   std::vector<uint8_t> mask(RecordSize(record), 0xFF);
   auto clear = [&mask](const BitField& bits) {
     for (size_t at = 0; at < mask.size(); ++at) mask[at] &= static_cast<uint8_t>(~bits.BitsIn(at));
@@ -85,6 +51,74 @@ std::vector<uint8_t> OtherBitsMask(Record record) {
   return mask;
 }
 
+struct ListContext {
+  const FrequencyPlan& plan;
+  const MessageStore& messages;
+  int channels;
+  int groups;
+  int decimals;
+};
+
+void AddFields(std::vector<ImageValue>& values, ValuePlace place, int number, const std::vector<int>& fields,
+               const FieldRecords& records, const ListContext& list) {
+  for (const int field : fields) {
+    const FieldDescription& d = FieldAt(field);
+    const int value = ReadFieldValue(d, records);
+    std::string cell;
+    if (d.kind == FieldKind::kFrequency) {
+      const Direction direction = d.transmit ? Direction::kTransmit : Direction::kReceive;
+      const uint8_t base = static_cast<uint8_t>(d.also[0].Read(records.header));
+      cell = FrequencyCell(list.plan, direction, base, StoredFrequency::OfValue(value), list.decimals);
+    } else {
+      cell = FieldCell(d, value, ContextOf(d, list.messages, list.channels, list.groups));
+    }
+    values.push_back({place, number, field, d.key, std::move(cell)});
+  }
+}
+
+}  // namespace
+
+ValueLabels::ValueLabels(const MessageStore& messages) {
+  for (int field = 0; field < kFieldCount; ++field) fields_.push_back(Cp437TextToUtf8(FieldLabel(field, messages)));
+}
+
+std::string_view ValueLabels::Of(const ImageValue& value) const {
+  if (value.field != kNoField) return fields_.at(static_cast<size_t>(value.field));
+  const auto about =
+      std::find_if(kAbout.begin(), kAbout.end(), [&value](const auto& a) { return a.first == value.key; });
+  return about == kAbout.end() ? std::string_view() : about->second;
+}
+
+const std::vector<int>& FieldsOf(Record record) {
+  // The field table is fixed: each record's fields are picked from it once.
+  static const std::array<std::vector<int>, kRecordKinds> fields = [] {
+    std::array<std::vector<int>, kRecordKinds> by_record;
+    for (int field = 0; field < kFieldCount; ++field) {
+      by_record.at(static_cast<size_t>(FieldAt(field).value.record)).push_back(field);
+    }
+    return by_record;
+  }();
+  return fields.at(static_cast<size_t>(record));
+}
+
+FieldContext ContextOf(const FieldDescription& d, const MessageStore& messages, int channels, int groups) {
+  FieldContext context;
+  if (IsChoice(d.kind)) context.items = messages.MessageText(d.message);
+  context.channel_count = channels;
+  context.group_count = groups;
+  return context;
+}
+
+const std::vector<uint8_t>& OtherBitsMask(Record record) {
+  // Fixed by the field table: found once for each record.
+  static const std::array<std::vector<uint8_t>, kRecordKinds> masks = [] {
+    std::array<std::vector<uint8_t>, kRecordKinds> by_record;
+    for (size_t r = 0; r < kRecordKinds; ++r) by_record.at(r) = UncoveredBits(static_cast<Record>(r));
+    return by_record;
+  }();
+  return masks.at(static_cast<size_t>(record));
+}
+
 std::string HexByte(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
@@ -92,7 +126,7 @@ std::string HexByte(int value) {
 }
 
 std::string OtherBitsText(Record record, std::span<const uint8_t> bytes) {
-  const std::vector<uint8_t> mask = OtherBitsMask(record);
+  const std::vector<uint8_t>& mask = OtherBitsMask(record);
   std::string text;
   for (size_t at = 0; at < mask.size(); ++at) {
     const int bits = bytes[at] & mask[at];
@@ -104,7 +138,7 @@ std::string OtherBitsText(Record record, std::span<const uint8_t> bytes) {
 }
 
 bool ReadOtherBits(Record record, std::string_view text, std::span<uint8_t> bytes, std::string& reason) {
-  const std::vector<uint8_t> mask = OtherBitsMask(record);
+  const std::vector<uint8_t>& mask = OtherBitsMask(record);
   std::vector<uint8_t> bits(mask.size(), 0);
   text = TrimBlanks(text);
   if (text != "none") {
@@ -173,33 +207,37 @@ std::vector<ImageValue> ListImageValues(const RadioImage& image, const FieldMask
   FrequencyPlan plan;
   plan.FollowImage(header);
   const ListContext list{plan, messages, channels, groups, frequency_decimals};
+  const std::vector<int>& header_fields = FieldsOf(Record::kHeader);
+  const std::vector<int>& group_fields = FieldsOf(Record::kGroup);
+  const std::vector<int>& channel_fields = FieldsOf(Record::kChannel);
+  // Room for every value at once: the list is most of what an export touches.
+  constexpr size_t kGeneralKeys = 5;
   std::vector<ImageValue> values;
+  values.reserve(header_fields.size() + kGeneralKeys + kTemplateFields +
+                 static_cast<size_t>(groups) * (group_fields.size() + 1) +
+                 static_cast<size_t>(channels) * channel_fields.size());
 
-  AddFields(values, ValuePlace::kGeneral, 0, Record::kHeader, {header, {}, {}}, list);
-  const auto general = [&](std::string_view key, std::string label, std::string cell) {
-    values.push_back({ValuePlace::kGeneral, 0, std::string(key), std::move(label), std::move(cell)});
+  AddFields(values, ValuePlace::kGeneral, 0, header_fields, {header, {}, {}}, list);
+  const auto general = [&](std::string_view key, std::string cell) {
+    values.push_back({ValuePlace::kGeneral, 0, kNoField, key, std::move(cell)});
   };
-  general(kFrequencyBandKey, "band of the frequencies: 0 66-88, 1 132-174, 2 390-520 MHz",
-          std::to_string(header::kFrequencyBand.Read(header)));
-  general(kTxPlanBaseKey, "plan base of the TX frequencies", HexByte(header::kTxPlanBase.Read(header)));
-  general(kRxPlanBaseKey, "plan base of the RX frequencies", HexByte(header::kRxPlanBase.Read(header)));
-  general(kOtherBitsKey, "bits no value covers: byte:bits", OtherBitsText(Record::kHeader, header));
-  if (!GroupListIsRebuilt(image)) {
-    general(kGroupListKey, "the groups as the image holds them: not rebuilt on import", std::string(kGroupListKept));
-  }
+  general(kFrequencyBandKey, std::to_string(header::kFrequencyBand.Read(header)));
+  general(kTxPlanBaseKey, HexByte(header::kTxPlanBase.Read(header)));
+  general(kRxPlanBaseKey, HexByte(header::kRxPlanBase.Read(header)));
+  general(kOtherBitsKey, OtherBitsText(Record::kHeader, header));
+  if (!GroupListIsRebuilt(image)) general(kGroupListKey, std::string(kGroupListKept));
 
   for (int field = 0; field < kTemplateFields; ++field) {
-    values.push_back({ValuePlace::kTemplate, 0, std::string(FieldAt(field).key), Label(field, messages),
+    values.push_back({ValuePlace::kTemplate, 0, field, FieldAt(field).key,
                       std::string(FieldBit(mask, field) ? kEditable : kLocked)});
   }
   for (int g = 0; g < groups; ++g) {
     const std::span<const uint8_t> group = image.Group(g);
-    AddFields(values, ValuePlace::kGroup, g + 1, Record::kGroup, {header, group, {}}, list);
-    values.push_back({ValuePlace::kGroup, g + 1, std::string(kOtherBitsKey), "bits no value covers: byte:bits",
-                      OtherBitsText(Record::kGroup, group)});
+    AddFields(values, ValuePlace::kGroup, g + 1, group_fields, {header, group, {}}, list);
+    values.push_back({ValuePlace::kGroup, g + 1, kNoField, kOtherBitsKey, OtherBitsText(Record::kGroup, group)});
   }
   for (int c = 0; c < channels; ++c) {
-    AddFields(values, ValuePlace::kChannel, c + 1, Record::kChannel, {header, {}, image.Channel(c)}, list);
+    AddFields(values, ValuePlace::kChannel, c + 1, channel_fields, {header, {}, image.Channel(c)}, list);
   }
   return values;
 }

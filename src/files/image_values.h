@@ -20,14 +20,25 @@
 
 namespace pelkova {
 
-enum class ValuePlace { kGeneral, kTemplate, kGroup, kChannel };
+enum class ValuePlace : uint8_t { kGeneral, kTemplate, kGroup, kChannel };
 
 struct ImageValue {
   ValuePlace place = ValuePlace::kGeneral;
-  int number = 0;  // the group or channel, from 1; 0 elsewhere
-  std::string key;
-  std::string label;  // the screen's, or what the value is; UTF-8
-  std::string cell;   // the text with the stored bits where they are needed
+  int number = 0;        // the group or channel, from 1; 0 elsewhere
+  int field = kNoField;  // the field of the table the value is of, if any
+  std::string_view key;  // the field's, or one of those below: they outlive every list
+  std::string cell;      // the text with the stored bits where they are needed
+};
+
+// What the text form writes beside a value: the screen's label of its field,
+// or what a value of no field is; UTF-8. The labels are looked up once.
+class ValueLabels {
+ public:
+  explicit ValueLabels(const MessageStore& messages);
+  std::string_view Of(const ImageValue& value) const;
+
+ private:
+  std::vector<std::string> fields_;  // by field
 };
 
 // Frequencies with the decimals given: 4 as the screen shows them.
@@ -48,12 +59,12 @@ inline constexpr std::string_view kEditable = "editable";
 inline constexpr int kTemplateFields = 88;
 
 // The fields whose value lives in a record, in field order.
-std::vector<int> FieldsOf(Record record);
+const std::vector<int>& FieldsOf(Record record);
 // What the codecs of a field need of an image with these counts.
 FieldContext ContextOf(const FieldDescription& d, const MessageStore& messages, int channels, int groups);
 
 // The bits of a record that no value shows and no other key names, by byte.
-std::vector<uint8_t> OtherBitsMask(Record record);
+const std::vector<uint8_t>& OtherBitsMask(Record record);
 // "27:0x80 34:0x08", or "none".
 std::string OtherBitsText(Record record, std::span<const uint8_t> bytes);
 // Writes the bits the text names; false with a reason when it names bits no

@@ -30,15 +30,16 @@ size_t Width(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string padded(text);
-  padded.append(width - std::min(width, Width(text)), ' ');
-  return padded;
+// The text, then blanks to the width. Every cell of an export passes here:
+// it appends in place rather than building a string of its own.
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+  out.append(text).append(width - std::min(width, Width(text)), ' ');
 }
 
 // "key = value   # label" lines, the values and the comments aligned. With
 // key_of, each line is "key_of = the value's key": the template's lines.
-void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values, std::string_view key_of = {}) {
+void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values, const ValueLabels& labels,
+                  std::string_view key_of = {}) {
   size_t key_width = 0;
   size_t cell_width = 0;
   for (const ImageValue* v : values) {
@@ -48,47 +49,53 @@ void WriteEntries(std::string& out, const std::vector<const ImageValue*>& values
   for (const ImageValue* v : values) {
     const std::string_view key = key_of.empty() ? std::string_view(v->key) : key_of;
     const std::string_view cell = key_of.empty() ? std::string_view(v->cell) : std::string_view(v->key);
-    out += Padded(key, key_width) + " = " + Padded(cell, cell_width) + "  # " + v->label + "\n";
+    AppendPadded(out, key, key_width);
+    out += " = ";
+    AppendPadded(out, cell, cell_width);
+    out.append("  # ").append(labels.Of(*v)) += '\n';
   }
 }
 
-void WriteChannels(std::string& out, const std::vector<const ImageValue*>& values) {
-  const std::vector<int> fields = FieldsOf(Record::kChannel);
+void WriteChannels(std::string& out, const std::vector<const ImageValue*>& values, const ValueLabels& value_labels) {
+  const std::vector<int>& fields = FieldsOf(Record::kChannel);
   std::vector<std::string> columns{std::string(kChannelNumberKey)};
-  std::vector<std::string> labels{"channel number"};
+  std::vector<std::string_view> labels{"channel number"};
   for (const int field : fields) columns.emplace_back(FieldAt(field).key);
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto it =
         std::find_if(values.begin(), values.end(), [&](const ImageValue* v) { return v->key == columns[i + 1]; });
-    labels.push_back(it != values.end() ? (*it)->label : std::string());
+    labels.push_back(it != values.end() ? value_labels.Of(**it) : std::string_view());
   }
-  std::vector<std::vector<std::string>> rows;
-  for (size_t at = 0; at < values.size(); at += fields.size()) {
-    std::vector<std::string> row{std::to_string(values[at]->number)};
-    for (size_t i = 0; i < fields.size(); ++i) row.push_back(values[at + i]->cell);
-    rows.push_back(std::move(row));
-  }
+  // The values come a channel at a time, in the order of the fields.
   std::vector<size_t> widths;
   size_t legend_width = 0;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    size_t width = columns[i].size();
-    for (const auto& row : rows) width = std::max(width, Width(row[i]));
-    widths.push_back(width);
-    legend_width = std::max(legend_width, columns[i].size());
+  for (const std::string& column : columns) {
+    widths.push_back(column.size());
+    legend_width = std::max(legend_width, column.size());
+  }
+  for (size_t at = 0; at < values.size(); at += fields.size()) {
+    widths[0] = std::max(widths[0], std::to_string(values[at]->number).size());
+    for (size_t i = 0; i < fields.size(); ++i) widths[i + 1] = std::max(widths[i + 1], Width(values[at + i]->cell));
   }
   out += "# The columns:\n";
-  for (size_t i = 0; i < columns.size(); ++i)
-    out += "#   " + Padded(columns[i], legend_width) + "  " + labels[i] + "\n";
-  auto line = [&](const std::vector<std::string>& cells) {
-    std::string text;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (i != 0) text += " | ";
-      text += i + 1 < cells.size() ? Padded(cells[i], widths[i]) : cells[i];
+  for (size_t i = 0; i < columns.size(); ++i) {
+    out += "#   ";
+    AppendPadded(out, columns[i], legend_width);
+    out.append("  ").append(labels[i]) += '\n';
+  }
+  // One line of the table: cell(i) for each column, the last one unpadded.
+  auto line = [&](const auto& cell) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (i != 0) out += " | ";
+      AppendPadded(out, cell(i), i + 1 < columns.size() ? widths[i] : 0);
     }
-    out += text + "\n";
+    out += '\n';
   };
-  line(columns);
-  for (const auto& row : rows) line(row);
+  line([&](size_t i) -> std::string_view { return columns[i]; });
+  for (size_t at = 0; at < values.size(); at += fields.size()) {
+    const std::string number = std::to_string(values[at]->number);
+    line([&](size_t i) -> std::string_view { return i == 0 ? std::string_view(number) : values[at + i - 1]->cell; });
+  }
 }
 
 // ---- reading
@@ -100,9 +107,11 @@ struct Faults {
   }
 };
 
-// The entries of a section by key, each key once.
-std::map<std::string, const TextEntry*> EntriesByKey(const TextSection& section, Faults& faults) {
-  std::map<std::string, const TextEntry*> entries;
+// The entries of a section by key, each key once; the keys are the document's.
+using EntryMap = std::map<std::string_view, const TextEntry*>;
+
+EntryMap EntriesByKey(const TextSection& section, Faults& faults) {
+  EntryMap entries;
   for (const TextEntry& entry : section.entries) {
     const auto [it, added] = entries.emplace(entry.key, &entry);
     if (!added)
@@ -112,7 +121,7 @@ std::map<std::string, const TextEntry*> EntriesByKey(const TextSection& section,
 }
 
 bool IsFieldKey(Record record, std::string_view key) {
-  const std::vector<int> fields = FieldsOf(record);
+  const std::vector<int>& fields = FieldsOf(record);
   return std::any_of(fields.begin(), fields.end(), [key](int field) { return FieldAt(field).key == key; });
 }
 
@@ -217,11 +226,10 @@ class TextFormReader {
   }
 
   // The fields of one record from "key = value" entries; the rest stays as the record has it.
-  void ReadFields(Record record, const std::map<std::string, const TextEntry*>& entries, std::span<uint8_t> bytes,
-                  std::vector<std::string>& missing) {
+  void ReadFields(Record record, const EntryMap& entries, std::span<uint8_t> bytes, std::vector<std::string>& missing) {
     for (const int field : FieldsOf(record)) {
       const FieldDescription& d = FieldAt(field);
-      const auto it = entries.find(std::string(d.key));
+      const auto it = entries.find(d.key);
       if (it == entries.end()) {
         missing.emplace_back(d.key);
         continue;
@@ -235,8 +243,8 @@ class TextFormReader {
     }
   }
 
-  void UnknownKeys(const std::map<std::string, const TextEntry*>& entries, Record record,
-                   const std::vector<std::string_view>& others, std::string_view section) {
+  void UnknownKeys(const EntryMap& entries, Record record, const std::vector<std::string_view>& others,
+                   std::string_view section) {
     for (const auto& [key, entry] : entries) {
       if (IsFieldKey(record, key) || std::find(others.begin(), others.end(), key) != others.end()) continue;
       faults_.Add(entry->line, key, "no such value in [" + std::string(section) + "]");
@@ -252,7 +260,7 @@ class TextFormReader {
     ReadFields(Record::kHeader, entries, header_, missing);
     Note("[general]", missing);
     const auto entry = [&entries](std::string_view key) -> const TextEntry* {
-      const auto it = entries.find(std::string(key));
+      const auto it = entries.find(key);
       return it == entries.end() ? nullptr : it->second;
     };
     if (const TextEntry* band = entry(kFrequencyBandKey)) {
@@ -294,7 +302,7 @@ class TextFormReader {
         UnknownKeys(entries, Record::kGroup, {kOtherBitsKey}, name.substr(1, name.size() - 2));
         std::vector<std::string> missing;
         ReadFields(Record::kGroup, entries, group, missing);
-        const auto bits = entries.find(std::string(kOtherBitsKey));
+        const auto bits = entries.find(kOtherBitsKey);
         if (bits != entries.end()) {
           std::string reason;
           if (!ReadOtherBits(Record::kGroup, bits->second->value.text, group, reason)) {
@@ -309,7 +317,7 @@ class TextFormReader {
 
   void ReadChannels() {
     std::vector<int> column_of_field;  // by position in FieldsOf(kChannel); -1 when not given
-    const std::vector<int> fields = FieldsOf(Record::kChannel);
+    const std::vector<int>& fields = FieldsOf(Record::kChannel);
     int number_column = -1;
     if (channel_table_ != nullptr) {
       const std::vector<std::string>& columns = channel_table_->columns;
@@ -544,13 +552,21 @@ class TextFormReader {
 std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, const MessageStore& messages,
                           std::string_view version) {
   const std::vector<ImageValue> values = ListImageValues(image, mask, messages);
-  auto of = [&values](ValuePlace place, int number) {
-    std::vector<const ImageValue*> chosen;
-    for (const ImageValue& v : values) {
-      if (v.place == place && (number < 0 || v.number == number)) chosen.push_back(&v);
+  // The values of each section, sorted out in one pass.
+  std::vector<const ImageValue*> general;
+  std::vector<const ImageValue*> locked;
+  std::vector<std::vector<const ImageValue*>> groups(static_cast<size_t>(image.GroupCount()));
+  std::vector<const ImageValue*> channels;
+  for (const ImageValue& v : values) {
+    switch (v.place) {
+      case ValuePlace::kGeneral: general.push_back(&v); break;
+      case ValuePlace::kTemplate:
+        if (v.cell == kLocked) locked.push_back(&v);
+        break;
+      case ValuePlace::kGroup: groups.at(static_cast<size_t>(v.number - 1)).push_back(&v); break;
+      case ValuePlace::kChannel: channels.push_back(&v); break;
     }
-    return chosen;
-  };
+  }
   auto counted = [](int n, std::string_view what) {
     return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
   };
@@ -560,20 +576,21 @@ std::string WriteTextForm(const RadioImage& image, const FieldMaskBits& mask, co
                     "\n"
                     "# Values as the parameter screen shows them; [raw 0x..] gives the stored bits\n"
                     "# of a value whose text does not fix them. pelkova import reads it back.\n";
+  // Room for the whole text at once: grown step by step, it would be copied
+  // into fresh memory at each step.
+  constexpr size_t kBytesPerValue = 40;
+  out.reserve(values.size() * kBytesPerValue);
   out += "\n[general]\n";
-  WriteEntries(out, of(ValuePlace::kGeneral, 0));
+  const ValueLabels labels(messages);
+  WriteEntries(out, general, labels);
   out += "\n[template]\n# The fields the template keeps from editing, one a line; every other field may be edited.\n";
-  std::vector<const ImageValue*> locked;
-  for (const ImageValue* v : of(ValuePlace::kTemplate, 0)) {
-    if (v->cell == kLocked) locked.push_back(v);
-  }
-  WriteEntries(out, locked, kLocked);
-  for (int g = 1; g <= image.GroupCount(); ++g) {
-    out += "\n[group " + std::to_string(g) + "]\n";
-    WriteEntries(out, of(ValuePlace::kGroup, g));
+  WriteEntries(out, locked, labels, kLocked);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    out += "\n[group " + std::to_string(g + 1) + "]\n";
+    WriteEntries(out, groups[g], labels);
   }
   out += "\n[channels]\n";
-  WriteChannels(out, of(ValuePlace::kChannel, -1));
+  WriteChannels(out, channels, labels);
   return out;
 }
 

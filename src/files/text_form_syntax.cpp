@@ -8,13 +8,14 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kRawStart = "[raw ";
-constexpr std::string_view kMarks = "#|[]";
-constexpr std::string_view kBlanks = " \t\r";
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Every cell of a file passes here: a test of each character, where
+// find_first_not_of would search the blanks once for each.
 std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // A cell: its text and the raw bits at its end; false with a reason for a
@@ -128,6 +129,7 @@ class DocumentReader {
     }
     TextRow row;
     row.line = number;
+    row.cells.reserve(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
       TextCell cell;
       std::string reason;
@@ -161,20 +163,19 @@ TextDocument ReadTextDocument(std::string_view text, const std::vector<std::stri
   return reader.Take();
 }
 
-std::string WriteTextCell(std::string_view text, std::optional<uint32_t> raw, int digits) {
-  std::string cell(text);
+std::string WriteTextCell(std::string cell, std::optional<uint32_t> raw, int digits) {
   if (!raw) return cell;
   char hex[9];
-  const auto printed = std::to_chars(hex, hex + sizeof hex, *raw, 16);
-  std::string number(hex, printed.ptr);
-  std::transform(number.begin(), number.end(), number.begin(), [](char c) { return c >= 'a' ? c - 'a' + 'A' : c; });
-  if (number.size() < static_cast<size_t>(digits)) number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+  char* const end = std::to_chars(hex, hex + sizeof hex, *raw, 16).ptr;
+  std::transform(hex, end, hex, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
+  const size_t length = static_cast<size_t>(end - hex);
   if (!cell.empty()) cell += ' ';
-  return cell + std::string(kRawStart) + "0x" + number + "]";
+  cell.append(kRawStart).append("0x");
+  if (length < static_cast<size_t>(digits)) cell.append(static_cast<size_t>(digits) - length, '0');
+  cell.append(hex, length) += ']';
+  return cell;
 }
 
-bool HoldsTextFormMark(std::string_view text) {
-  return text.find_first_of(kMarks) != std::string_view::npos || text.find('\n') != std::string_view::npos;
-}
+bool HoldsTextFormMark(std::string_view text) { return std::any_of(text.begin(), text.end(), IsTextFormMark); }
 
 }  // namespace pelkova

@@ -62,8 +62,9 @@ std::optional<TextCell> ReadTextCell(std::string_view text, std::string& reason)
 
 // A cell as the document reads it back: the text, then " [raw 0x..]" with
 // digits hex digits when raw is given.
-std::string WriteTextCell(std::string_view text, std::optional<uint32_t> raw, int digits);
+std::string WriteTextCell(std::string text, std::optional<uint32_t> raw, int digits);
 // The characters a shown text must not hold: they part the lines.
+inline bool IsTextFormMark(char c) { return c == '#' || c == '|' || c == '[' || c == ']' || c == '\n'; }
 bool HoldsTextFormMark(std::string_view text);
 
 }  // namespace pelkova

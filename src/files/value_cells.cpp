@@ -1,5 +1,6 @@
 #include "files/value_cells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,10 +27,8 @@ std::string_view WithoutUnit(const FieldDescription& d, std::string_view text) {
 // would part the line is no part of it (the stored bits say what it is).
 std::string ShownText(const FieldDescription& d, int value, const FieldContext& context) {
   std::string text = Cp437TextToUtf8(TrimBlanks(FormatFieldValue(d, value, context)));
-  if (!text.empty() && !Unit(d).empty()) text += " " + std::string(Unit(d));
-  for (char& c : text) {
-    if (HoldsTextFormMark(std::string_view(&c, 1))) c = '_';
-  }
+  if (!text.empty() && !Unit(d).empty()) text.append(" ").append(Unit(d));
+  std::replace_if(text.begin(), text.end(), IsTextFormMark, '_');
   return text;
 }
 
@@ -98,6 +97,18 @@ std::string Allowed(const FieldDescription& d, const FieldContext& context) {
 
 CellValue Refuse(std::string reason) { return {0, std::move(reason)}; }
 
+// A text without stored bits as the screen's codec reads it.
+struct TextReading {
+  std::optional<std::string> bytes;  // the text in the radio's characters; nothing where it has others
+  Parsed parsed;                     // the codec's reading of the bytes, the unit left out
+};
+
+TextReading ReadText(const FieldDescription& d, std::string_view text, const FieldContext& context) {
+  TextReading reading{Utf8ToCp437Text(text), {}};
+  if (reading.bytes) reading.parsed = ParseFieldValue(d, WithoutUnit(d, *reading.bytes), context);
+  return reading;
+}
+
 }  // namespace
 
 int FieldValueBits(const FieldDescription& d) { return d.value.Width() + (d.flag.Present() ? d.flag.Width() : 0); }
@@ -110,10 +121,14 @@ void StoreFieldValue(const FieldDescription& d, int value, std::span<uint8_t> re
 }
 
 std::string FieldCell(const FieldDescription& d, int value, const FieldContext& context) {
-  const std::string shown = ShownText(d, value, context);
-  const CellValue back = ReadFieldCell(d, {shown, std::nullopt}, context);
-  const bool fixed = back.Accepted() && back.value == value;
-  return WriteTextCell(shown, fixed ? std::nullopt : std::optional<uint32_t>(value), RawDigits(FieldValueBits(d)));
+  std::string shown = ShownText(d, value, context);
+  // The text alone does where the codec reads it back as the value. The
+  // rounding check of ReadFieldCell cannot part a number from the text it
+  // shows, and its refusals would be written for every value for nothing.
+  const TextReading back = ReadText(d, shown, context);
+  const bool fixed = back.bytes && back.parsed.Accepted() && back.parsed.value == value;
+  return WriteTextCell(std::move(shown), fixed ? std::nullopt : std::optional<uint32_t>(value),
+                       RawDigits(FieldValueBits(d)));
 }
 
 CellValue ReadFieldCell(const FieldDescription& d, const TextCell& cell, const FieldContext& context) {
@@ -131,14 +146,13 @@ CellValue ReadFieldCell(const FieldDescription& d, const TextCell& cell, const F
     }
     return {raw, {}};
   }
-  const std::optional<std::string> bytes = Utf8ToCp437Text(cell.text);
-  if (!bytes) return Refuse("\"" + cell.text + "\" holds a character the radio's texts do not have");
-  const std::string_view text = WithoutUnit(d, *bytes);
-  const Parsed parsed = ParseFieldValue(d, text, context);
+  const TextReading read = ReadText(d, cell.text, context);
+  if (!read.bytes) return Refuse("\"" + cell.text + "\" holds a character the radio's texts do not have");
+  const Parsed& parsed = read.parsed;
   if (!parsed.Accepted()) return Refuse("\"" + cell.text + "\" is not " + Allowed(d, context));
   if (IsNumberKind(d.kind)) {
     // A number the screen would round or bring into range is not what the file says.
-    const std::optional<double> typed = ReadDecimal(text);
+    const std::optional<double> typed = ReadDecimal(WithoutUnit(d, *read.bytes));
     const std::string shown = ShownText(d, parsed.value, context);
     const std::optional<double> stored = ReadDecimal(WithoutUnit(d, shown));
     if (typed && stored && std::fabs(*typed - *stored) > 1e-9) {

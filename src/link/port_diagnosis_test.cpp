@@ -351,7 +351,7 @@ TEST(RealPortDiagnosisTest, AUserWithoutPermissionIsToldWhatWouldLetThemIn) {
     const PortDiagnosis d = DiagnoseOpenFailure(pty.DevicePath(), error, SerialRoots{}, user);
     EXPECT_EQ(d.problem, PortProblem::kPermission);
     EXPECT_EQ(d.user, user.name);
-    const std::vector<std::string> rows = OpenFailureRows(d, messages, 1, 46);
+    const std::vector<std::string> rows = OpenFailureRows(d, messages, {.port = 1, .option = {}}, 46);
     ASSERT_FALSE(rows.empty());
     if (root) {
       EXPECT_EQ(d.advice, PermissionAdvice::kJoinGroup);

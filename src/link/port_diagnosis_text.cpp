@@ -38,7 +38,8 @@ std::string ProcessList(const std::vector<PortProcess>& processes) {
   return PrintableText(Joined(items));
 }
 
-std::vector<std::string> Paragraphs(const PortDiagnosis& diagnosis, const MessageStore& messages, int port) {
+std::vector<std::string> Paragraphs(const PortDiagnosis& diagnosis, const MessageStore& messages,
+                                    const PortNaming& naming) {
   auto text = [&messages](int n) { return std::string(messages.MessageText(n)); };
   std::vector<std::string> paragraphs;
   switch (diagnosis.problem) {
@@ -47,8 +48,11 @@ std::vector<std::string> Paragraphs(const PortDiagnosis& diagnosis, const Messag
         paragraphs.push_back(text(port_message::kNoPorts));
       } else {
         paragraphs.push_back(text(port_message::kPortsHere) + " " + PortList(diagnosis.ports) + ".");
-        paragraphs.push_back(text(port_message::kUseOne) + " PELKOVA_COM" + std::to_string(port) + "=" +
-                             PrintableText(LikelyCable(diagnosis.ports).name) + ".");
+        const std::string cable = PrintableText(LikelyCable(diagnosis.ports).name);
+        paragraphs.push_back(
+            naming.option.empty()
+                ? text(port_message::kUseOne) + " PELKOVA_COM" + std::to_string(naming.port) + "=" + cable + "."
+                : text(port_message::kUseOption) + " " + std::string(naming.option) + " " + cable + ".");
       }
       break;
     case PortProblem::kPermission: {
@@ -100,12 +104,12 @@ std::vector<std::string> WrapToRows(std::string_view text, int columns) {
   return rows;
 }
 
-std::vector<std::string> OpenFailureRows(const PortDiagnosis& diagnosis, const MessageStore& messages, int port,
-                                         int columns) {
+std::vector<std::string> OpenFailureRows(const PortDiagnosis& diagnosis, const MessageStore& messages,
+                                         const PortNaming& naming, int columns) {
   std::vector<std::string> rows;
   // A line end in a message starts a row of its own (a command, say); the
   // names put in have none.
-  for (const std::string& paragraph : Paragraphs(diagnosis, messages, port)) {
+  for (const std::string& paragraph : Paragraphs(diagnosis, messages, naming)) {
     for (std::string& row : WrapToRows(paragraph, columns)) rows.push_back(std::move(row));
   }
   return rows;

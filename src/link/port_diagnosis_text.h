@@ -18,6 +18,7 @@ namespace port_message {
 inline constexpr int kPortsHere = 228;  // followed by the ports
 inline constexpr int kNoPorts = 229;
 inline constexpr int kUseOne = 230;        // followed by a setting that names one
+inline constexpr int kUseOption = 850;     // followed by an option of the command line that names one
 inline constexpr int kGroupMayOpen = 231;  // followed by the group
 inline constexpr int kJoinGroup = 232;     // followed by the command on a row of its own
 inline constexpr int kLogInAgain = 233;
@@ -28,15 +29,22 @@ inline constexpr int kBrailleDriver = 237;  // with its command on the last line
 inline constexpr int kModemManager = 238;   // with its command on the last line
 }  // namespace port_message
 
-inline constexpr std::array<int, 11> kPortDiagnosisMessages{
-    port_message::kPortsHere,   port_message::kNoPorts,       port_message::kUseOne,      port_message::kGroupMayOpen,
-    port_message::kJoinGroup,   port_message::kLogInAgain,    port_message::kOwnerOnly,   port_message::kInUseBy,
-    port_message::kInUseUnseen, port_message::kBrailleDriver, port_message::kModemManager};
+inline constexpr std::array<int, 12> kPortDiagnosisMessages{
+    port_message::kPortsHere,    port_message::kNoPorts,     port_message::kUseOne,        port_message::kUseOption,
+    port_message::kGroupMayOpen, port_message::kJoinGroup,   port_message::kLogInAgain,    port_message::kOwnerOnly,
+    port_message::kInUseBy,      port_message::kInUseUnseen, port_message::kBrailleDriver, port_message::kModemManager};
+
+// How the device that could not be opened was named, so that the advice
+// names another the same way: by the setting of a COM port, or by an
+// option of the command line that gave the device itself.
+struct PortNaming {
+  int port = 1;             // COM1 to COM4, whose setting PELKOVA_COMn names the device
+  std::string_view option;  // the option ("--port") where that gave the device instead
+};
 
 // Rows of at most columns characters, words kept whole where they fit.
-// port: the COM port (1 to 4) whose setting would name another device.
-std::vector<std::string> OpenFailureRows(const PortDiagnosis& diagnosis, const MessageStore& messages, int port,
-                                         int columns);
+std::vector<std::string> OpenFailureRows(const PortDiagnosis& diagnosis, const MessageStore& messages,
+                                         const PortNaming& naming, int columns);
 
 // Text laid out in rows of at most columns characters: words are kept
 // whole where they fit, and each line of the text starts a row.

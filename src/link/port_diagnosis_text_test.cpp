@@ -16,6 +16,7 @@ class OpenFailureRowsTest : public ::testing::Test {
     messages_.Load({{port_message::kPortsHere, "Ports here:"},
                     {port_message::kNoPorts, "No ports."},
                     {port_message::kUseOne, "Set"},
+                    {port_message::kUseOption, "Give"},
                     {port_message::kGroupMayOpen, "Open to group"},
                     {port_message::kJoinGroup, "Join it:"},
                     {port_message::kLogInAgain, "Log in again."},
@@ -27,7 +28,7 @@ class OpenFailureRowsTest : public ::testing::Test {
   }
 
   std::vector<std::string> Rows(const PortDiagnosis& diagnosis, int port = 2, int columns = 46) {
-    return OpenFailureRows(diagnosis, messages_.Store(), port, columns);
+    return OpenFailureRows(diagnosis, messages_.Store(), {.port = port, .option = {}}, columns);
   }
 
   testing::MessageFileFixture messages_;
@@ -98,6 +99,17 @@ TEST_F(OpenFailureRowsTest, EachDiagnosisGivesItsSentencesWithTheNamesPutIn) {
       {"control characters in a name are shown, not obeyed", odd_names, {"Held by process 5 (a?[2Jb??c)."}},
   };
   for (const Case& c : cases) EXPECT_EQ(Rows(c.diagnosis), c.rows) << c.name;
+}
+
+// A device given by an option of the command line is replaced the same way,
+// not by a setting the option would override.
+TEST_F(OpenFailureRowsTest, TheAdviceNamesAnotherPortAsThisOneWasNamed) {
+  PortDiagnosis missing = Of(PortProblem::kMissing);
+  missing.ports = {Port("ttyS0"), Port("ttyUSB1", {}, true)};
+  EXPECT_EQ(OpenFailureRows(missing, messages_.Store(), {.port = 3, .option = {}}, 46).back(),
+            "Set PELKOVA_COM3=ttyUSB1.");
+  EXPECT_EQ(OpenFailureRows(missing, messages_.Store(), {.port = 1, .option = "--port"}, 46).back(),
+            "Give --port ttyUSB1.");
 }
 
 TEST_F(OpenFailureRowsTest, RowsKeepWithinTheColumnsGiven) {

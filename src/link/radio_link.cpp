@@ -68,7 +68,7 @@ void RadioLink::StartLink(uint8_t serial_port_choice, RunKind kind) {
 std::string RadioLink::OpenFailureAdvice(const LinkFailure& failure) const {
   std::string text;
   for (const std::string& row : OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), screen_.messages,
-                                                failure.port, static_cast<int>(Columns()))) {
+                                                {.port = failure.port, .option = {}}, static_cast<int>(Columns()))) {
     text += "\r\n" + row;
   }
   return text;

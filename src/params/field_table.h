@@ -65,6 +65,7 @@ struct FieldDescription {
 };
 
 inline constexpr int kFieldCount = 89;
+inline constexpr int kNoField = -1;  // where a number of a field could stand: none
 inline constexpr int kLastField = 88;
 inline constexpr int kPageCount = 6;
 

@@ -20,6 +20,7 @@ inline constexpr size_t kChannelSize = 16;
 // The records of the image; the header also stands for the working header,
 // a group for the working group, a channel for the working channel.
 enum class Record : uint8_t { kHeader, kGroup, kChannel };
+inline constexpr size_t kRecordKinds = 3;
 
 constexpr size_t RecordSize(Record record) {
   switch (record) {

@@ -79,9 +79,11 @@ TEST(PackageTest, ThePackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds) {
   EXPECT_EQ(Field(package, "Version"), "2.01");
   EXPECT_EQ(Field(package, "Architecture"), Trimmed(architecture.output));
   const std::string depends = Field(package, "Depends");
-  for (const char* library : {"libc6", "libncursesw6", "libstdc++6"}) {
+  for (const char* library : {"libc6", "libncursesw6"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
+  // A program that carries its own C++ run time does not depend on the shared one.
+  EXPECT_EQ(depends.find("libstdc++6") != std::string::npos, !PELKOVA_STATIC_RUNTIME) << depends;
   EXPECT_NE(Field(package, "Description").find("two-way radios"), std::string::npos);
   EXPECT_NE(Field(package, "Maintainer"), "");
 

@@ -44,7 +44,9 @@ void SyncDirectory(const FileCalls& calls, const std::string& directory) {
 int CreateTemporary(const FileCalls& calls, const std::string& target, std::string& temporary, int& fd) {
   const std::string directory = HostDirectoryOf(target);
   const std::string leaf = HostLeafOf(target);
-  std::random_device random;
+  // The kernel's random numbers: the default source asks the processor
+  // first, which a virtual machine answers slowly (tens of microseconds).
+  std::random_device random("getentropy");
   static constexpr int kNameAttempts = 100;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary = JoinHostPath(directory, TemporaryName(leaf, random()));
@@ -67,8 +69,10 @@ int WriteAll(const FileCalls& calls, int fd, std::span<const uint8_t> bytes) {
   return 0;
 }
 
-int CommitTemporary(const FileCalls& calls, int fd, const std::string& temporary, const std::string& target) {
-  int error = Sync(calls, fd);
+int CommitTemporary(const FileCalls& calls, int fd, const std::string& temporary, const std::string& target,
+                    Durability durability) {
+  const bool flushed = durability == Durability::kFlushed;
+  int error = flushed ? Sync(calls, fd) : 0;
   // Some file systems (NFS) report a failed write only here; EINTR still
   // closes the descriptor on Linux.
   if (calls.Close(fd) != 0 && errno != EINTR && error == 0) error = errno;
@@ -77,7 +81,7 @@ int CommitTemporary(const FileCalls& calls, int fd, const std::string& temporary
     calls.Unlink(temporary.c_str());
     return error;
   }
-  SyncDirectory(calls, HostDirectoryOf(target));
+  if (flushed) SyncDirectory(calls, HostDirectoryOf(target));
   return 0;
 }
 

@@ -80,7 +80,8 @@ DosFile::DosFile(DosFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       temporary_path_(std::exchange(other.temporary_path_, {})),
       target_path_(std::exchange(other.target_path_, {})),
-      write_error_(std::exchange(other.write_error_, kDosOk)) {}
+      write_error_(std::exchange(other.write_error_, kDosOk)),
+      durability_(std::exchange(other.durability_, Durability::kFlushed)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -90,6 +91,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     temporary_path_ = std::exchange(other.temporary_path_, {});
     target_path_ = std::exchange(other.target_path_, {});
     write_error_ = std::exchange(other.write_error_, kDosOk);
+    durability_ = std::exchange(other.durability_, Durability::kFlushed);
   }
   return *this;
 }
@@ -107,6 +109,7 @@ void DosFile::Discard() {
   temporary_path_.clear();
   target_path_.clear();
   write_error_ = kDosOk;
+  durability_ = Durability::kFlushed;
 }
 
 int DosFile::Read(std::span<uint8_t> into, size_t& count) {
@@ -155,6 +158,7 @@ int DosFile::Close() {
   std::string temporary = std::exchange(temporary_path_, {});
   std::string target = std::exchange(target_path_, {});
   const int write_error = std::exchange(write_error_, kDosOk);
+  const Durability durability = std::exchange(durability_, Durability::kFlushed);
   if (temporary.empty()) {
     calls.Close(fd);
     return kDosOk;
@@ -163,7 +167,7 @@ int DosFile::Close() {
     DiscardTemporary(calls, fd, temporary);
     return write_error;
   }
-  return ResultFromErrno(CommitTemporary(calls, fd, temporary, target));
+  return ResultFromErrno(CommitTemporary(calls, fd, temporary, target, durability));
 }
 
 DosFiles::DosFiles(std::string base_directory, const FileCalls& calls)
@@ -191,7 +195,7 @@ int DosFiles::OpenRead(std::string_view dos_path, DosFile& file) const {
   return kDosOk;
 }
 
-int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
+int DosFiles::Create(std::string_view dos_path, DosFile& file, Durability durability) const {
   file = DosFile();
   DosPathParts parts = SplitDosPath(dos_path);
   if (parts.components.empty()) return kDosPathNotFound;
@@ -227,6 +231,7 @@ int DosFiles::Create(std::string_view dos_path, DosFile& file) const {
   file.fd_ = fd;
   file.temporary_path_ = std::move(temporary);
   file.target_path_ = std::move(target);
+  file.durability_ = durability;
   return kDosOk;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/atomic_save.h"
 #include "platform/files/file_calls.h"
 
 namespace pelkova {
@@ -47,7 +48,8 @@ class DosFile {
   int Write(std::span<const uint8_t> bytes);
   int Seek(uint64_t position);
   int Size(uint64_t& size) const;
-  // For a created file: flush to the disk and put it in place of the target.
+  // For a created file: flush to the disk (as its durability asks) and put
+  // it in place of the target.
   int Close();
 
  private:
@@ -59,6 +61,7 @@ class DosFile {
   std::string temporary_path_;  // non-empty for a created file until committed
   std::string target_path_;
   int write_error_ = kDosOk;  // the first failed write; Close then discards
+  Durability durability_ = Durability::kFlushed;
 };
 
 struct DosDirectoryEntry {
@@ -75,7 +78,7 @@ class DosFiles {
   explicit DosFiles(std::string base_directory = ".", const FileCalls& calls = SystemFileCalls());
 
   int OpenRead(std::string_view dos_path, DosFile& file) const;
-  int Create(std::string_view dos_path, DosFile& file) const;
+  int Create(std::string_view dos_path, DosFile& file, Durability durability = Durability::kFlushed) const;
   int Erase(std::string_view dos_path) const;
   // Regular files (no directories, no dotfiles) whose names match the
   // wildcards of the mask's last component by DOS rules; "*.*" matches all.

@@ -27,6 +27,7 @@ using testing::DiskFailure;
 using testing::FailingFileCalls;
 using testing::FileSizeLimit;
 using testing::RunUnprivileged;
+using testing::SaveStep;
 
 namespace fs = std::filesystem;
 
@@ -365,6 +366,42 @@ TEST_F(DosFilesTest, ADiskFailureAtAnyStepOfASaveLeavesTheOldFileAsItWas) {
       EXPECT_EQ(file.Close(), kDosOk);
       EXPECT_EQ(Contents("work.dat"), contents);
     }
+  }
+}
+
+// A file made again at will from the user's work (an export) is not waited
+// for: no flush is asked of the disk. It still replaces the old file in one
+// step, and a failure leaves the old one.
+TEST_F(DosFilesTest, OnlyAFlushedFileWaitsForTheDiskAndEitherReplacesTheOldInOneStep) {
+  struct Case {
+    Durability durability;
+    SaveStep failing;
+    bool saved;
+  };
+  const Case cases[] = {
+      {Durability::kFlushed, SaveStep::kFlush, false},
+      {Durability::kReplaced, SaveStep::kFlush, true},
+      {Durability::kReplaced, SaveStep::kRename, false},
+      {Durability::kReplaced, SaveStep::kWrite, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.durability == Durability::kFlushed ? "flushed" : "replaced") + ", " +
+                 testing::Describe({c.failing, EIO}));
+    PutFile("work.txt", "old contents");
+    FailingFileCalls disk;
+    const DosFiles files(root_, disk);
+    disk.Arm({c.failing, EIO});
+    int result;
+    {
+      DosFile file;
+      result = files.Create("work.txt", file, c.durability);
+      if (result == kDosOk) result = file.Write(Bytes("new contents"));
+      if (result == kDosOk) result = file.Close();
+    }
+    EXPECT_EQ(result, c.saved ? kDosOk : kDosDeviceNotReady);
+    EXPECT_EQ(disk.Failures(), c.saved ? 0 : 1);
+    EXPECT_EQ(Contents("work.txt"), c.saved ? "new contents" : "old contents");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"work.txt"});
   }
 }
 

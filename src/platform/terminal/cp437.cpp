@@ -138,12 +138,15 @@ NarrowGlyph Cp437ToNarrow(uint8_t byte) { return kNarrow[byte]; }
 
 std::string Cp437TextToUtf8(std::string_view bytes) {
   std::string text;
+  text.reserve(bytes.size());
   for (const char byte : bytes) {
-    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
     // ASCII stands for itself, blanks and control bytes included.
     if (static_cast<uint8_t>(byte) < 0x80) {
       text += byte;
-    } else if (c < 0x800) {
+      continue;
+    }
+    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (c < 0x800) {
       text += static_cast<char>(0xC0 | (c >> 6));
       text += static_cast<char>(0x80 | (c & 0x3F));
     } else {
@@ -157,8 +160,14 @@ std::string Cp437TextToUtf8(std::string_view bytes) {
 
 std::optional<std::string> Utf8ToCp437Text(std::string_view text) {
   std::string bytes;
+  bytes.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     const auto lead = static_cast<uint8_t>(text[at]);
+    // ASCII, nearly every character of a file, stands for itself.
+    if (lead < 0x80) {
+      bytes += text[at++];
+      continue;
+    }
     const int length = lead < 0x80           ? 1
                        : (lead >> 5) == 0x06 ? 2
                        : (lead >> 4) == 0x0E ? 3

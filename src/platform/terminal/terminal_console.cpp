@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal/curses_api.h"
-// Last: it defines every terminfo capability name as a macro.
-#include <term.h>
+#include "platform/terminal/curses_library.h"
 
 namespace pelkova {
 namespace {
@@ -22,7 +20,7 @@ bool Set(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-TerminalDescription DescribeTerminal() {
+TerminalDescription DescribeTerminal(const CursesLibrary& curses) {
   TerminalDescription terminal;
   // The character type only: numbers must keep their C formatting everywhere.
   std::setlocale(LC_CTYPE, "");
@@ -37,14 +35,18 @@ TerminalDescription DescribeTerminal() {
     terminal.problem = "TERM is not set";
     return terminal;
   }
+  if (!curses.Problem().empty()) {
+    terminal.problem = curses.Problem();
+    return terminal;
+  }
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+  if (curses.setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
     terminal.problem = std::string("unknown terminal type \"") + term + "\"";
     return terminal;
   }
-  const int colours = tigetnum("colors");
-  const int pairs = tigetnum("pairs");
-  del_curterm(cur_term);
+  const int colours = curses.tigetnum("colors");
+  const int pairs = curses.tigetnum("pairs");
+  curses.del_curterm(curses.cur_term());
 
   // Sixteen foregrounds on eight backgrounds, or eight on eight with bold.
   terminal.colour = !Set("NO_COLOR") && colours >= 8 && pairs >= 64;
@@ -55,13 +57,16 @@ TerminalDescription DescribeTerminal() {
 }  // namespace
 
 TerminalConsole::TerminalConsole()
-    : terminal_(DescribeTerminal()), output_(terminal_.colour, terminal_.sixteen_colours, terminal_.utf8) {}
+    : curses_(std::make_unique<CursesLibrary>()),
+      terminal_(DescribeTerminal(*curses_)),
+      output_(*curses_, terminal_.colour, terminal_.sixteen_colours, terminal_.utf8),
+      input_(*curses_) {}
 
 TerminalConsole::~TerminalConsole() {
   if (screen_ == nullptr) return;
-  curs_set(1);
-  endwin();
-  delscreen(screen_);
+  curses_->curs_set(1);
+  curses_->endwin();
+  curses_->delscreen(screen_);
 }
 
 void TerminalConsole::SetCursorShape(uint8_t start_line, uint8_t /*end_line*/) {
@@ -83,18 +88,18 @@ BiosKey TerminalConsole::ReadKey() {
 bool TerminalConsole::Start() {
   if (screen_ != nullptr) return true;
   if (!terminal_.problem.empty()) return false;
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = curses_->newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_.problem = "the terminal could not be set up";
     return false;
   }
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  if (!Set("ESCDELAY")) set_escdelay(kEscapeDelayMs);
-  input_.Start(get_escdelay());
-  wtimeout(stdscr, 0);
+  curses_->raw();
+  curses_->noecho();
+  curses_->nonl();
+  curses_->keypad(curses_->stdscr(), TRUE);
+  if (!Set("ESCDELAY")) curses_->set_escdelay(kEscapeDelayMs);
+  input_.Start(curses_->get_escdelay());
+  curses_->wtimeout(curses_->stdscr(), 0);
   output_.Start();
   return true;
 }

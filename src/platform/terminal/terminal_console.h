@@ -5,6 +5,7 @@
 // console (also while a HostShutdown unwinds) gives it back in full.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/signal_pipe.h"
@@ -15,6 +16,8 @@
 struct screen;
 
 namespace pelkova {
+
+class CursesLibrary;
 
 // What the terminal description says before curses takes the terminal over.
 struct TerminalDescription {
@@ -54,6 +57,7 @@ class TerminalConsole final : public Console {
   void TakeSignals();
 
   SignalPipe signals_;
+  std::unique_ptr<CursesLibrary> curses_;
   TerminalDescription terminal_;
   screen* screen_ = nullptr;
   TerminalOutput output_;

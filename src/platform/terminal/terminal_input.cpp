@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_input.h"
 
-#include "platform/terminal/curses_api.h"
+#include "platform/terminal/curses_library.h"
 
 namespace pelkova {
 
@@ -8,12 +8,12 @@ bool TerminalInput::Read() {
   bool resized = false;
   for (;;) {
     wint_t unit = 0;
-    int result = wget_wch(stdscr, &unit);
+    int result = curses_.wget_wch(curses_.stdscr(), &unit);
     if (result == ERR && decoder_.InSequence()) {
       // The rest of a sequence may still be on its way.
-      wtimeout(stdscr, escape_delay_ms_);
-      result = wget_wch(stdscr, &unit);
-      wtimeout(stdscr, 0);
+      curses_.wtimeout(curses_.stdscr(), escape_delay_ms_);
+      result = curses_.wget_wch(curses_.stdscr(), &unit);
+      curses_.wtimeout(curses_.stdscr(), 0);
       if (result == ERR) decoder_.Finish();
     }
     if (result == ERR) break;

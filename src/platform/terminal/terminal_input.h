@@ -7,8 +7,12 @@
 
 namespace pelkova {
 
+class CursesLibrary;
+
 class TerminalInput {
  public:
+  explicit TerminalInput(const CursesLibrary& curses) : curses_(curses) {}
+
   // Once curses has the terminal: how long the rest of a key sequence may take.
   void Start(int escape_delay_ms) { escape_delay_ms_ = escape_delay_ms; }
   // Takes everything the terminal has sent; true when it was resized meanwhile.
@@ -19,6 +23,7 @@ class TerminalInput {
   void DiscardKeys() { decoder_.DiscardKeys(); }
 
  private:
+  const CursesLibrary& curses_;
   KeyDecoder decoder_;
   int escape_delay_ms_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/curses_api.h"
+#include "platform/terminal/curses_library.h"
 
 namespace pelkova {
 namespace {
@@ -19,18 +19,18 @@ void TerminalOutput::Start() {
 }
 
 void TerminalOutput::StartColours() {
-  if (start_color() != OK) return;
-  sixteen_colours_ = sixteen_colours_ && COLORS >= 16 && COLOR_PAIRS >= 128;
-  if (COLOR_PAIRS < 64) return;
+  if (curses_.start_color() != OK) return;
+  sixteen_colours_ = sixteen_colours_ && curses_.COLORS() >= 16 && curses_.COLOR_PAIRS() >= 128;
+  if (curses_.COLOR_PAIRS() < 64) return;
   // Pair numbers are the style's slot with the low three bits inverted, so
   // that grey on black, the blank cell, is pair 0 and every pair fits.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  curses_.assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   const int foregrounds = sixteen_colours_ ? 16 : 8;
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < foregrounds; ++foreground) {
       const int pair = (background * foregrounds + foreground) ^ 7;
       if (pair == 0) continue;
-      init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+      curses_.init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
     }
   }
   colour_pairs_ = true;
@@ -46,7 +46,7 @@ CellStyle TerminalOutput::StyleOf(uint8_t attribute) const {
 }
 
 void TerminalOutput::RepaintAll() {
-  too_small_ = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenColumns;
+  too_small_ = curses_.getmaxy(curses_.stdscr()) < kScreenRows || curses_.getmaxx(curses_.stdscr()) < kScreenColumns;
   clear_pending_ = true;
   frame_valid_ = false;
   cursor_valid_ = false;
@@ -55,8 +55,8 @@ void TerminalOutput::RepaintAll() {
 
 void TerminalOutput::Present(const VideoMemory& video) {
   if (clear_pending_) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    curses_.werase(curses_.stdscr());
+    curses_.clearok(curses_.curscr(), TRUE);
     clear_pending_ = false;
   }
   if (too_small_) {
@@ -77,24 +77,26 @@ void TerminalOutput::Present(const VideoMemory& video) {
                               std::clamp(cursor_.row, 0, kScreenRows - 1)};
   if (!cursor_valid_ || wanted.column != cursor_shown_.column || wanted.row != cursor_shown_.row ||
       cursor_visible_ != cursor_visible_shown_) {
-    curs_set(cursor_visible_ ? 1 : 0);
+    curses_.curs_set(cursor_visible_ ? 1 : 0);
     cursor_shown_ = wanted;
     cursor_visible_shown_ = cursor_visible_;
     cursor_valid_ = true;
     changed = true;
   }
   if (!changed) return;
-  wmove(stdscr, cursor_shown_.row, cursor_shown_.column);
-  wrefresh(stdscr);
+  curses_.wmove(curses_.stdscr(), cursor_shown_.row, cursor_shown_.column);
+  curses_.wrefresh(curses_.stdscr());
 }
 
 void TerminalOutput::PresentTooSmall() {
   if (notice_shown_) return;
-  const int width = getmaxx(stdscr);
-  const std::string notice = "needs 80x25, now " + std::to_string(width) + "x" + std::to_string(getmaxy(stdscr));
-  mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(width, 0));
-  curs_set(0);
-  wrefresh(stdscr);
+  WINDOW* const screen = curses_.stdscr();
+  const int width = curses_.getmaxx(screen);
+  const std::string notice =
+      "needs 80x25, now " + std::to_string(width) + "x" + std::to_string(curses_.getmaxy(screen));
+  curses_.mvwaddnstr(screen, 0, 0, notice.c_str(), std::max(width, 0));
+  curses_.curs_set(0);
+  curses_.wrefresh(screen);
   notice_shown_ = true;
 }
 
@@ -114,12 +116,12 @@ void TerminalOutput::DrawCell(int index, uint16_t cell) {
   if (utf8_) {
     const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), L'\0'};
     cchar_t shown;
-    setcchar(&shown, glyph, attributes, pair, nullptr);
-    mvwadd_wch(stdscr, row, column, &shown);
+    curses_.setcchar(&shown, glyph, attributes, pair, nullptr);
+    curses_.mvwadd_wch(curses_.stdscr(), row, column, &shown);
   } else {
     const NarrowGlyph glyph = Cp437ToNarrow(character);
-    const chtype shown = glyph.line_drawing ? NCURSES_ACS(glyph.character) : static_cast<chtype>(glyph.character);
-    mvwaddch(stdscr, row, column, shown | attributes | COLOR_PAIR(pair));
+    const chtype shown = glyph.line_drawing ? curses_.Acs(glyph.character) : static_cast<chtype>(glyph.character);
+    curses_.mvwaddch(curses_.stdscr(), row, column, shown | attributes | curses_.COLOR_PAIR(pair));
   }
 }
 

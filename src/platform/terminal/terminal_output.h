@@ -11,10 +11,12 @@
 
 namespace pelkova {
 
+class CursesLibrary;
+
 class TerminalOutput {
  public:
-  TerminalOutput(bool colour, bool sixteen_colours, bool utf8)
-      : colour_(colour), sixteen_colours_(sixteen_colours), utf8_(utf8) {}
+  TerminalOutput(const CursesLibrary& curses, bool colour, bool sixteen_colours, bool utf8)
+      : curses_(curses), colour_(colour), sixteen_colours_(sixteen_colours), utf8_(utf8) {}
 
   // Once curses has the terminal: the colour pairs, and a full repaint.
   void Start();
@@ -34,6 +36,7 @@ class TerminalOutput {
   CellStyle StyleOf(uint8_t attribute) const;
   short PairOf(const CellStyle& style) const;
 
+  const CursesLibrary& curses_;
   bool colour_;
   bool sixteen_colours_;
   bool utf8_;

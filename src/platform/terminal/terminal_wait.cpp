@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/terminal/curses_api.h"
+#include "platform/terminal/curses_library.h"
 
 namespace pelkova {
 namespace {
@@ -94,7 +94,7 @@ void TerminalConsole::TakeSignals() {
   if (shutdown) throw HostShutdown(*shutdown);
   if (resumed && screen_ != nullptr) {
     // Whoever had the terminal meanwhile may have changed its modes.
-    reset_prog_mode();
+    curses_->reset_prog_mode();
     output_.RepaintAll();
   }
 }
