@@ -85,7 +85,9 @@ FleetRadio::Outcome FleetLink::Program(const std::string& unit, const RadioImage
   Outcome outcome;
   outcome.backup = transfer.BackupPath();
   outcome.verified = transfer.LinkAbort() == link_abort::kNone;
-  if (!outcome.verified) outcome.failure = OneLine(LinkFailureText(transfer.Failure(), messages_, kFailureColumns));
+  if (!outcome.verified)
+    outcome.failure =
+        OneLine(LinkFailureText(transfer.Failure(), messages_, kFailureColumns, FailureReader::kCommandLine));
   return outcome;
 }
 

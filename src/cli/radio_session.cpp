@@ -139,7 +139,7 @@ void RadioSession::Finish(RadioTransfer& transfer) {
   }
   const LinkFailure& failure = transfer.Failure();
   std::string reason = Sentence(messages_.MessageText(kLinkFailedMessage)) + "\n" +
-                       StreamLines(LinkFailureText(failure, messages_, kColumns));
+                       StreamLines(LinkFailureText(failure, messages_, kColumns, FailureReader::kCommandLine));
   if (failure.cause != FailureCause::kPortNotOpened) throw VerbFailure(exit_status::kLink, reason);
   // The advice names another port as this one was named: by its setting, or by --port.
   const PortNaming naming{.port = failure.port, .option = choice_.by_option ? kPortOption : std::string_view()};

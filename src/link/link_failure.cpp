@@ -15,6 +15,14 @@ std::string BlockFigure(const LinkStep& step) {
   return text + ".";
 }
 
+int CauseMessage(FailureCause cause, FailureReader reader) {
+  if (reader == FailureReader::kCommandLine) {
+    if (cause == FailureCause::kNoAnswer) return kNoAnswerByCommandMessage;
+    if (cause == FailureCause::kNoRadioData) return kNoRadioDataByCommandMessage;
+  }
+  return kFailureCauseMessages[static_cast<size_t>(cause)];
+}
+
 std::string Reason(int error) { return std::string(kNewLine) + std::generic_category().message(error) + "."; }
 
 }  // namespace
@@ -23,9 +31,10 @@ std::string BackupFailureText(const std::string& folder, int error, const Messag
   return std::string(messages.MessageText(kNoBackupMessage)) + LiteralRows(folder, columns) + Reason(error);
 }
 
-std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns) {
+std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns,
+                            FailureReader reader) {
   const auto text = [&messages](int n) { return std::string(messages.MessageText(n)); };
-  std::string lines = text(kFailureCauseMessages[static_cast<size_t>(failure.cause)]);
+  std::string lines = text(CauseMessage(failure.cause, reader));
   switch (failure.cause) {
     case FailureCause::kAccessUnset:
     case FailureCause::kAccessMalformed: lines += text(kAccessExampleMessage); break;

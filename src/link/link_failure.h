@@ -61,14 +61,22 @@ inline constexpr int kNothingWrittenMessage = 843;  // follows kBackupNotWritten
 inline constexpr int kOldContentsMessage = 845;     // follows kMemoryDiffers when there is a backup
 inline constexpr std::array<int, 8> kLinkStepMessages{0, 211, 212, 213, 214, 215, 846, 847};
 static_assert(kFailureCauseMessages.size() == static_cast<size_t>(FailureCause::kMemoryDiffers) + 1);
+// The causes whose advice names keys of the screen, and their words for the
+// command line, where those keys do nothing.
+inline constexpr int kNoAnswerByCommandMessage = 851;     // stands for 204
+inline constexpr int kNoRadioDataByCommandMessage = 852;  // stands for 210
 static_assert(kLinkStepMessages.size() == static_cast<size_t>(LinkStep::Kind::kVerify) + 1);
 
 // That no backup could be written in folder, and the system's reason.
 std::string BackupFailureText(const std::string& folder, int error, const MessageStore& messages, size_t columns);
 
+// Who is told: the user at the screen, or at the command line.
+enum class FailureReader { kScreen, kCommandLine };
+
 // The lines after the failure message: the cause, then the step. Each line
 // is at most columns wide; a long device name is broken over rows, and a
 // control character in it is shown as "?", not obeyed by the window.
-std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns);
+std::string LinkFailureText(const LinkFailure& failure, const MessageStore& messages, size_t columns,
+                            FailureReader reader = FailureReader::kScreen);
 
 }  // namespace pelkova

@@ -39,7 +39,9 @@ class LinkFailureTextTest : public ::testing::Test {
                     {844, "\r\nDiffers at byte "},
                     {845, "\r\nOld contents:"},
                     {846, "\r\nAt: backup read of block "},
-                    {847, "\r\nAt: read-back of block "}});
+                    {847, "\r\nAt: read-back of block "},
+                    {851, "\r\nNo answer at all: --port?"},
+                    {852, "\r\nNo radio data. pelkova program."}});
   }
 
   std::string Text(const LinkFailure& failure, size_t columns = 46) {
@@ -124,6 +126,20 @@ TEST_F(LinkFailureTextTest, BackupFailuresNameTheFolderAndAReadBackThatDiffersNa
             "\r\nDiffers at byte 1000 (block 32).\r\nOld contents:\r\n/b/20260309-070504-before-program.DAT");
   failure.path.clear();  // backups off: there is nothing to name
   EXPECT_EQ(Text(failure), "\r\nDiffers at byte 1000 (block 32).");
+}
+
+TEST_F(LinkFailureTextTest, TheCommandLineIsToldNoKeysOfTheScreen) {
+  LinkFailure failure;
+  failure.cause = FailureCause::kNoAnswer;
+  failure.step = {Kind::kIdentification};
+  EXPECT_EQ(LinkFailureText(failure, messages_.Store(), 46, FailureReader::kCommandLine),
+            "\r\nNo answer at all: --port?\r\nAt: identification.");
+  failure = {};
+  failure.cause = FailureCause::kNoRadioData;
+  EXPECT_EQ(LinkFailureText(failure, messages_.Store(), 46, FailureReader::kCommandLine),
+            "\r\nNo radio data. pelkova program.");
+  failure.cause = FailureCause::kNotDone;  // words with no key in them are the screen's
+  EXPECT_EQ(LinkFailureText(failure, messages_.Store(), 46, FailureReader::kCommandLine), "\r\nNot done.");
 }
 
 TEST_F(LinkFailureTextTest, NoFailureAddsNothing) { EXPECT_EQ(Text({}), ""); }

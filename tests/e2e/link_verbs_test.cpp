@@ -276,7 +276,8 @@ TEST_F(LinkVerbsTest, AFailureEndsWithTheStatusOfWhatFailedAndSaysWhy) {
   const Case cases[] = {
       {{"read", "--port", missing}, 4, "No such file or directory"},
       {{"verify", "RADIO.DAT", "--port", missing}, 4, "Cannot open the serial port"},
-      {{"read", "-o", "SILENT.DAT"}, 5, "The radio did not answer"},
+      // The advice names the option, not the screen's key.
+      {{"read", "-o", "SILENT.DAT"}, 5, "serial port (--port)"},
       {{"program", "RADIO.DAT", "--yes"}, 5, "The link to the radio failed"},
       // Without a terminal to ask on, nothing is sent without --yes.
       {{"program", "RADIO.DAT"}, 2, "give --yes"},
