@@ -187,8 +187,9 @@ std::vector<int> ConfigSaveErrors() {
 
 // The causes and steps of a failed link run.
 std::vector<int> LinkFailureMessages() {
-  std::vector<int> messages{kAccessExampleMessage, kNoBackupMessage, kBackupSettingMessage, kNothingWrittenMessage,
-                            kOldContentsMessage};
+  std::vector<int> messages{kAccessExampleMessage,       kNoBackupMessage,    kBackupSettingMessage,
+                            kNothingWrittenMessage,      kOldContentsMessage, kNoAnswerByCommandMessage,
+                            kNoRadioDataByCommandMessage};
   for (int n : kFailureCauseMessages) {
     if (n != 0) messages.push_back(n);
   }
