@@ -147,11 +147,12 @@ bool ReadOtherBits(Record record, std::string_view text, std::span<uint8_t> byte
       const std::string_view item = text.substr(from, end - from);
       from = text.find_first_not_of(' ', end);
       if (from == std::string_view::npos) from = text.size();
-      const size_t colon = item.find(':');
+      // The item's end stands for a missing colon, so that the pointer to it stays in the item.
+      const size_t colon = std::min(item.find(':'), item.size());
       size_t at = 0;
-      const auto parsed = std::from_chars(item.data(), item.data() + std::min(colon, item.size()), at);
+      const auto parsed = std::from_chars(item.data(), item.data() + colon, at);
       const std::optional<int> value =
-          colon == std::string_view::npos ? std::nullopt : ReadSmallNumber(item.substr(colon + 1), 0xFF);
+          colon == item.size() ? std::nullopt : ReadSmallNumber(item.substr(colon + 1), 0xFF);
       if (parsed.ec != std::errc() || parsed.ptr != item.data() + colon || !value) {
         reason = "\"" + std::string(item) + "\" is not byte:bits, as 27:0x80";
         return false;

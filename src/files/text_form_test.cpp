@@ -145,6 +145,7 @@ TEST_F(TextFormEditTest, ABadValueIsRefusedWithItsLineAndWhatTheFieldTakes) {
       {"[general]", "tx_plan_base = 0x100", "tx_plan_base", "not a plan base"},
       {"[general]", "other_bits = 27:0x40", "other_bits", "byte 27 has only the bits 0x80"},
       {"[general]", "other_bits = 3:0x01", "other_bits", "byte 3 has no bits"},
+      {"[general]", "other_bits = 250.0 Hz", "other_bits", "\"250.0\" is not byte:bits"},
       {"[general]", "colour = red", "colour", "no such value in [general]", "radio_model "},
       {"[general]", "pin_code = 1234 [raw 0x1FFFF]", "pin_code", "at most [raw 0xFFFF]"},
       {"[general]", "pin_code = 1234 [raw 0x4321]", "pin_code", "the bits show as \"4321\""},
