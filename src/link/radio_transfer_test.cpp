@@ -721,6 +721,15 @@ TEST_F(SafeTransferTest, ARadioWithASmallerImageGetsTheBlocksItsReadDidNotReach)
 
 // Nothing is stored unless what the radio held is safe first.
 TEST_F(SafeTransferTest, AReadOrABackupThatFailsStopsTheRunBeforeAnythingIsStored) {
+  const auto ExpectStoppedAtTheBackupReadOfBlock5 = [this](const RadioTransfer& transfer, SimulatedLink& link,
+                                                           FailureCause cause) {
+    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
+    EXPECT_EQ(transfer.Failure().cause, cause);
+    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBackupRead);
+    EXPECT_EQ(transfer.Failure().step.block, 5);
+    EXPECT_TRUE(kept_.empty()) << "no backup of what was not read whole";
+    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+  };
   {
     SCOPED_TRACE("the read");
     SimulatedLink link;
@@ -728,12 +737,7 @@ TEST_F(SafeTransferTest, AReadOrABackupThatFailsStopsTheRunBeforeAnythingIsStore
     link.radio.AddFault(*ParseFault("lost-reply,frames=data-read,block=4,times=forever"));
     transfer.OpenLink(1, kDefaultAccessPattern);
     transfer.ProgramImage(MakeImage(120, 1, 55), [](int) {});
-    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
-    EXPECT_EQ(transfer.Failure().cause, FailureCause::kNoReply);
-    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBackupRead);
-    EXPECT_EQ(transfer.Failure().step.block, 5);
-    EXPECT_TRUE(kept_.empty());
-    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+    ExpectStoppedAtTheBackupReadOfBlock5(transfer, link, FailureCause::kNoReply);
   }
   {
     SCOPED_TRACE("a read whose bytes may have slid");
@@ -744,12 +748,7 @@ TEST_F(SafeTransferTest, AReadOrABackupThatFailsStopsTheRunBeforeAnythingIsStore
     link.radio.AddFault(*ParseFault("lost-byte,frames=data-read,block=4,byte=9"));
     transfer.OpenLink(1, kDefaultAccessPattern);
     transfer.ProgramImage(MakeImage(120, 1, 55), [](int) {});
-    EXPECT_EQ(transfer.LinkAbort(), link_abort::kLinkFailure);
-    EXPECT_EQ(transfer.Failure().cause, FailureCause::kDataMissing);
-    EXPECT_EQ(transfer.Failure().step.kind, LinkStep::Kind::kBackupRead);
-    EXPECT_EQ(transfer.Failure().step.block, 5);
-    EXPECT_TRUE(kept_.empty()) << "no backup of bytes that may have slid";
-    EXPECT_TRUE(link.radio.StoredBlocks().empty());
+    ExpectStoppedAtTheBackupReadOfBlock5(transfer, link, FailureCause::kDataMissing);
   }
   {
     SCOPED_TRACE("the backup");
