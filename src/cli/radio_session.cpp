@@ -6,6 +6,7 @@
 #include <cctype>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/exit_status.h"
@@ -137,12 +138,14 @@ void RadioSession::Finish(RadioTransfer& transfer) {
   if (abort == link_abort::kTooLarge) {
     throw VerbFailure(exit_status::kFile, Sentence(messages_.MessageText(kTooLargeMessage)));
   }
-  const LinkFailure& failure = transfer.Failure();
+  LinkFailure failure = transfer.Failure();
+  // A device named by --port is not the COM port the link runs it as.
+  const int com_port = std::exchange(failure.port, choice_.by_option ? 0 : failure.port);
   std::string reason = Sentence(messages_.MessageText(kLinkFailedMessage)) + "\n" +
                        StreamLines(LinkFailureText(failure, messages_, kColumns, FailureReader::kCommandLine));
   if (failure.cause != FailureCause::kPortNotOpened) throw VerbFailure(exit_status::kLink, reason);
   // The advice names another port as this one was named: by its setting, or by --port.
-  const PortNaming naming{.port = failure.port, .option = choice_.by_option ? kPortOption : std::string_view()};
+  const PortNaming naming{.port = com_port, .option = choice_.by_option ? kPortOption : std::string_view()};
   for (const std::string& row :
        OpenFailureRows(driver_.DiagnoseOpenFailure(failure.code), messages_, naming, static_cast<int>(kColumns))) {
     reason += "\n" + row;

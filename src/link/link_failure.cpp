@@ -39,8 +39,8 @@ std::string LinkFailureText(const LinkFailure& failure, const MessageStore& mess
     case FailureCause::kAccessUnset:
     case FailureCause::kAccessMalformed: lines += text(kAccessExampleMessage); break;
     case FailureCause::kPortNotOpened:
-      lines +=
-          " COM" + std::to_string(failure.port) + ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
+      if (failure.port > 0) lines += " COM" + std::to_string(failure.port);
+      lines += ":" + LiteralRows(failure.device, columns) + Reason(failure.code);
       break;
     case FailureCause::kErrorReply: lines += std::to_string(failure.code) + "."; break;
     // The backups fail at no step of the protocol.

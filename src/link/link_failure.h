@@ -43,7 +43,7 @@ struct LinkFailure {
   FailureCause cause = FailureCause::kNone;
   LinkStep step{};
   int code = 0;          // as the cause says
-  int port = 0;          // for kPortNotOpened: COM1 to COM4,
+  int port = 0;          // for kPortNotOpened: COM1 to COM4 (0: the device was named itself),
   std::string device{};  // and the device it names
   // For the backup causes: the backups folder. For kMemoryDiffers: the
   // backup of what the radio held before, empty when backups are off.

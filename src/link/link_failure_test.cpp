@@ -92,6 +92,8 @@ TEST_F(LinkFailureTextTest, APortThatCannotBeOpenedIsNamedWithItsDeviceAndTheSys
   EXPECT_EQ(Text(failure), "\r\nCannot open COM3:\r\n/dev/ttyUSB0\r\nNo such file or directory.");
   failure.code = EACCES;
   EXPECT_EQ(Text(failure), "\r\nCannot open COM3:\r\n/dev/ttyUSB0\r\nPermission denied.");
+  failure.port = 0;  // named by its device alone
+  EXPECT_EQ(Text(failure), "\r\nCannot open:\r\n/dev/ttyUSB0\r\nPermission denied.");
 }
 
 TEST_F(LinkFailureTextTest, ALongDeviceNameTakesTheRowsItNeedsAndShowsControlCharacters) {

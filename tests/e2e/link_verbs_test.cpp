@@ -275,7 +275,8 @@ TEST_F(LinkVerbsTest, AFailureEndsWithTheStatusOfWhatFailedAndSaysWhy) {
   const std::string missing = work_.Join("no-such-port");
   const Case cases[] = {
       {{"read", "--port", missing}, 4, "No such file or directory"},
-      {{"verify", "RADIO.DAT", "--port", missing}, 4, "Cannot open the serial port"},
+      // The device is named as --port gave it, not as the COM port the link runs it as.
+      {{"verify", "RADIO.DAT", "--port", missing}, 4, "Cannot open the serial port:\n"},
       // The advice names the option, not the screen's key.
       {{"read", "-o", "SILENT.DAT"}, 5, "serial port (--port)"},
       {{"program", "RADIO.DAT", "--yes"}, 5, "The link to the radio failed"},
