@@ -4,25 +4,6 @@
 #include <cerrno>
 
 namespace pelkova::testing {
-namespace {
-
-// The line as the driver holds it; the succession keeps the radio.
-class Handle final : public SerialPort {
- public:
-  explicit Handle(SerialPort& port) : port_(port) {}
-  void SetLine(uint16_t divisor) override { port_.SetLine(divisor); }
-  size_t Write(std::span<const uint8_t> bytes) override { return port_.Write(bytes); }
-  size_t Read(std::span<uint8_t> into) override { return port_.Read(into); }
-  void WaitReadable(uint64_t timeout_ns) override { port_.WaitReadable(timeout_ns); }
-  void SetBreak(bool on) override { port_.SetBreak(on); }
-  void Drain() override { port_.Drain(); }
-  int Descriptor() const override { return port_.Descriptor(); }
-
- private:
-  SerialPort& port_;
-};
-
-}  // namespace
 
 RadioSuccession::Plugged::Plugged(const SuccessionRadio& from, SettableClock& clock)
     : radio(from.settings), port(radio, clock) {
@@ -64,7 +45,7 @@ std::unique_ptr<SerialPort> RadioSuccession::Open(const std::string& path, int& 
     coming_.pop_front();
   }
   error = 0;
-  return std::make_unique<Handle>(plugged_->port);
+  return BorrowedPort(plugged_->port);
 }
 
 std::vector<std::array<uint8_t, kRadioMemorySize>> RadioSuccession::Finished() const {

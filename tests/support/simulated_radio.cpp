@@ -413,7 +413,6 @@ void SimulatedRadioPort::SetBreak(bool on) {
 
 namespace {
 
-// The line as the driver holds it; the test keeps the line itself.
 class PortHandle final : public SerialPort {
  public:
   explicit PortHandle(SerialPort& port) : port_(port) {}
@@ -431,6 +430,8 @@ class PortHandle final : public SerialPort {
 
 }  // namespace
 
+std::unique_ptr<SerialPort> BorrowedPort(SerialPort& port) { return std::make_unique<PortHandle>(port); }
+
 std::unique_ptr<SerialPort> SimulatedSerialPorts::Open(const std::string& path, int& error) {
   opened_.push_back(path);
   if (path != path_) {
@@ -438,7 +439,7 @@ std::unique_ptr<SerialPort> SimulatedSerialPorts::Open(const std::string& path, 
     return nullptr;
   }
   error = 0;
-  return std::make_unique<PortHandle>(port_);
+  return BorrowedPort(port_);
 }
 
 }  // namespace pelkova::testing

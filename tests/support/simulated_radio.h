@@ -189,6 +189,10 @@ class SimulatedRadioPort final : public SerialPort {
   int waits_ = 0;
 };
 
+// The line as a driver holds it, for what opens a line the test keeps: the
+// driver's close of its handle leaves the line itself open.
+std::unique_ptr<SerialPort> BorrowedPort(SerialPort& port);
+
 // Opens the simulated radio at one path; any other path fails with ENOENT.
 class SimulatedSerialPorts final : public SerialPorts {
  public:
